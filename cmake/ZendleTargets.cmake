@@ -1,0 +1,33 @@
+# zendle_library(NAME DIRS... LINKS ...): a static library of every .cpp below the
+# given folders (re-globbed at each build, so new files join without editing CMake).
+function(zendle_library name)
+  cmake_parse_arguments(ZL "" "" "DIRS;LINKS" ${ARGN})
+  set(srcs)
+  foreach(dir ${ZL_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND srcs ${found})
+  endforeach()
+  if(NOT srcs)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ZL_LINKS})
+  else()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ZL_LINKS})
+  endif()
+endfunction()
+
+# zendle_test_program(NAME DIR LINKS ...): one GoogleTest program for the .cpp files
+# of one folder of tests/, registered with CTest as a single test.
+function(zendle_test_program name dir)
+  cmake_parse_arguments(ZT "" "" "LINKS" ${ARGN})
+  file(GLOB found CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(NOT found)
+    return()
+  endif()
+  add_executable(${name} ${found})
+  target_link_libraries(${name} PRIVATE ${ZT_LINKS} zendle_test_support GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
