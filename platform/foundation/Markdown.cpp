@@ -10,6 +10,7 @@
 
 #include <unicode/uchar.h>
 
+#include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 
 namespace fnd {
@@ -51,45 +52,6 @@ bool isAsciiAlnum(char16_t c) { return isAsciiAlpha(c) || isAsciiDigit(c); }
 bool isHexDigit(char16_t c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool isLineEnding(char16_t c) { return c == '\n' || c == '\r'; }
 
-void appendScalar(std::u16string& out, char32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(cp));
-    }
-}
-
-std::string toUtf8(std::u16string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t cp = s[i];
-        if (isHighSurrogate(s[i]) && i + 1 < s.size() && isLowSurrogate(s[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (isHighSurrogate(s[i]) || isLowSurrogate(s[i])) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
-
 // Named character references understood besides the numeric ones: the common ones. Others
 // stay literal text.
 const std::map<std::u16string, char32_t>& namedEntities() {
@@ -126,7 +88,7 @@ std::optional<std::pair<std::u16string, std::size_t>> parseEntity(std::u16string
         if (q == start || q >= s.size() || s[q] != ';') return std::nullopt;
         if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
         std::u16string out;
-        appendScalar(out, cp);
+        out += fromScalar(cp);
         return std::make_pair(out, q + 1);
     }
     const std::size_t start = q;
@@ -136,7 +98,7 @@ std::optional<std::pair<std::u16string, std::size_t>> parseEntity(std::u16string
     auto it = table.find(std::u16string(s.substr(start, q - start)));
     if (it == table.end()) return std::nullopt;
     std::u16string out;
-    appendScalar(out, it->second);
+    out += fromScalar(it->second);
     return std::make_pair(out, q + 1);
 }
 
@@ -162,7 +124,7 @@ std::u16string unescape(std::u16string_view s) {
 }
 
 std::optional<std::string> validURL(std::u16string_view text) {
-    auto url = URL::parse(toUtf8(text));
+    auto url = URL::parse(u8(text));
     if (!url) return std::nullopt;
     return url->absoluteString();
 }

@@ -15,26 +15,8 @@ using V = std::vector<std::string>;
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
+using zendle_test::ScopedEnv;
 
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class BundleTest : public ::testing::Test {
 protected:

@@ -13,27 +13,8 @@ using fnd::Files;
 
 namespace {
 
-// Sets or unsets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
+using zendle_test::ScopedEnv;
 
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A fresh folder for one test.
 std::string scratch(const std::string& name) {
