@@ -98,6 +98,11 @@ AttributedString::AttributedString(std::u16string text, Attributes attrs) : text
     if (!text_.empty()) runs_.push_back(Run{0, length(), std::move(attrs)});
 }
 
+AttributedString AttributedString::withAttachment(std::shared_ptr<TextAttachment> attachment) {
+    return AttributedString(std::u16string(1, AttachmentCharacter),
+                            {{AttrKey::attachment, AttrValue::object(std::move(attachment))}});
+}
+
 void AttributedString::checkRange(Range r, const char* operation) const {
     if (r.location < 0 || r.length < 0 || r.location > length() || r.length > length() - r.location) {
         throw Exception("NSRangeException", std::string(operation) + ": Range " + rangeText(r) +

@@ -52,6 +52,20 @@ inline constexpr const char* presentationIntent = "NSPresentationIntent";
 inline constexpr const char* imageURL = "NSImageURL";
 }  // namespace AttrKey
 
+// An embedded object in attributed text (an image, a file). The text holds one
+// AttachmentCharacter where it stands, with the attachment under AttrKey::attachment.
+// Attachments are reference objects: a value equals only the very same attachment. Editors
+// derive their own kinds from it and read them back with AttrValue::asObject<Derived>().
+class TextAttachment {
+public:
+    TextAttachment() = default;
+    TextAttachment(const TextAttachment&) = delete;
+    TextAttachment& operator=(const TextAttachment&) = delete;
+    virtual ~TextAttachment() = default;
+};
+// The object replacement character that stands for an attachment.
+inline constexpr char16_t AttachmentCharacter = u'\uFFFC';
+
 // Underline and strikethrough styles.
 inline constexpr std::int64_t UnderlineStyleSingle = 1;
 
@@ -77,10 +91,12 @@ public:
     }
 
     // A reference object, equal only to itself. A pointer to const can be read back only as
-    // const. A null pointer is refused (std::invalid_argument).
+    // const. A null pointer is refused (std::invalid_argument). Text attachments of any
+    // derived kind are kept as TextAttachment, so that every reader finds them.
     template <class T>
     static AttrValue object(std::shared_ptr<T> p) {
-        return makeObject<T>(std::move(p), nullptr);
+        if constexpr (isAttachment<T>) return makeObject<AttachmentBase<T>>(std::move(p), nullptr);
+        else return makeObject<T>(std::move(p), nullptr);
     }
     // A value kept in a shared box, equal to any box of the same type holding an equal value.
     template <class T>
@@ -99,12 +115,15 @@ public:
     const std::string* asURL() const { return kind_ == Kind::url ? &text_ : nullptr; }
     // An integer or a double as a double.
     std::optional<double> number() const;
-    // The object when it was stored with type T (a const-stored object only as const T).
+    // The object when it was stored with type T (a const-stored object only as const T). A
+    // text attachment is found as TextAttachment or as the derived kind it was made as.
     template <class T>
     std::shared_ptr<T> asObject() const {
-        if (kind_ != Kind::object || *type_ != typeid(std::remove_cv_t<T>)) return nullptr;
-        if (!std::is_const_v<T> && !mutable_) return nullptr;
-        return std::static_pointer_cast<T>(std::const_pointer_cast<void>(object_));
+        if constexpr (isAttachment<T>) {
+            return std::dynamic_pointer_cast<T>(exactObject<AttachmentBase<T>>());
+        } else {
+            return exactObject<T>();
+        }
     }
     // The object's address (identity), null for other kinds.
     const void* objectIdentity() const { return kind_ == Kind::object ? object_.get() : nullptr; }
@@ -116,7 +135,18 @@ public:
 
 private:
     using Equal = bool (*)(const void*, const void*);
+    template <class T>
+    static constexpr bool isAttachment = std::is_base_of_v<TextAttachment, std::remove_cv_t<T>>;
+    template <class T>
+    using AttachmentBase = std::conditional_t<std::is_const_v<T>, const TextAttachment, TextAttachment>;
+
     AttrValue() = default;
+    template <class T>
+    std::shared_ptr<T> exactObject() const {
+        if (kind_ != Kind::object || *type_ != typeid(std::remove_cv_t<T>)) return nullptr;
+        if (!std::is_const_v<T> && !mutable_) return nullptr;
+        return std::static_pointer_cast<T>(std::const_pointer_cast<void>(object_));
+    }
     template <class T>
     static AttrValue makeObject(std::shared_ptr<T> p, Equal eq) {
         if (!p) throwNullObject();
@@ -156,6 +186,8 @@ class AttributedString {
 public:
     AttributedString() = default;
     explicit AttributedString(std::u16string text, Attributes attrs = {});
+    // One AttachmentCharacter holding `attachment` (not null) under AttrKey::attachment.
+    static AttributedString withAttachment(std::shared_ptr<TextAttachment> attachment);
 
     const std::u16string& string() const { return text_; }
     Index length() const { return static_cast<Index>(text_.size()); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,7 +11,9 @@
 
 #include <unicode/uchar.h>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Value.h"
 #include "platform/foundation/URL.h"
 
 namespace fnd {
@@ -133,9 +136,14 @@ std::optional<std::string> validURL(std::u16string_view text) {
 // brackets are nodes of their own; a match records a span of nodes (emphasis flags, a link, an
 // image) and trims the delimiter characters it used. The spans are applied when the text is
 // assembled, so the nodes never move.
+//
+// Preserving white space, line endings are plain characters. Inside a block of the full
+// syntax (`blockContent`, lines joined by "\n" without leading or trailing spaces), a line
+// ending is a soft or hard break and code spans turn line endings into spaces.
 class InlineParser {
 public:
-    explicit InlineParser(std::u16string_view text) : src_(repairSurrogates(text)) {
+    explicit InlineParser(std::u16string_view text, bool blockContent = false)
+        : src_(repairSurrogates(text)), block_(blockContent) {
         for (std::size_t i = 0; i < src_.size();) {
             if (src_[i] != '`') {
                 ++i;
@@ -165,6 +173,13 @@ public:
                 case ']': closeBracket(); break;
                 case '<': angle(); break;
                 case '&': entity(); break;
+                case '\n':
+                    if (block_) {
+                        lineEnding();
+                        break;
+                    }
+                    plainText();
+                    break;
                 default: plainText(); break;
             }
         }
@@ -177,6 +192,7 @@ private:
         std::u16string text;
         bool code = false;
         bool mergeable = false;   // plain text that later plain text may join
+        std::int64_t flags = 0;   // InlinePresentationIntent of a break
     };
     struct Delim {
         char16_t ch;
@@ -229,8 +245,25 @@ private:
 
     void plainText() {
         std::size_t end = pos_ + 1;
-        while (end < src_.size() && !isSpecial(src_[end])) ++end;
+        while (end < src_.size() && !isSpecial(src_[end]) && !(block_ && src_[end] == '\n')) ++end;
         literal(pos_, end - pos_);
+    }
+
+    // A line ending inside a block: a hard break after a backslash or two spaces, else a soft
+    // one. Spaces before it go.
+    void lineEnding() {
+        bool hard = hardBreakPending_;
+        hardBreakPending_ = false;
+        if (!nodes_.empty() && nodes_.back().mergeable) {
+            std::u16string& text = nodes_.back().text;
+            const std::size_t kept = text.find_last_not_of(u' ') + 1;   // npos + 1 == 0
+            if (text.size() - kept >= 2) hard = true;
+            text.resize(kept);
+        }
+        nodes_.push_back(Node{hard ? u"\n" : u" ", false, false,
+                              hard ? InlinePresentationIntent::lineBreak : InlinePresentationIntent::softBreak});
+        ++pos_;
+        while (pos_ < src_.size() && (src_[pos_] == ' ' || src_[pos_] == '\t')) ++pos_;
     }
 
     void backslash() {
@@ -238,6 +271,7 @@ private:
             literal(pos_ + 1, 1);
         } else if (pos_ + 1 < src_.size() && isLineEnding(src_[pos_ + 1])) {
             // A hard line break: the backslash goes, the line ending stays.
+            hardBreakPending_ = block_;
             ++pos_;
         } else {
             literal(pos_, 1);
@@ -253,6 +287,7 @@ private:
             auto closer = std::lower_bound(it->second.begin(), it->second.end(), end);
             if (closer != it->second.end()) {
                 std::u16string content = src_.substr(end, *closer - end);
+                if (block_) std::replace(content.begin(), content.end(), u'\n', u' ');
                 if (content.size() >= 2 && content.front() == ' ' && content.back() == ' ' &&
                     content.find_first_not_of(u' ') != std::u16string::npos) {
                     content = content.substr(1, content.size() - 2);
@@ -601,7 +636,7 @@ private:
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t f = 0; f < 3; ++f) open[f] += depth[i][f];
             if (nodes_[i].text.empty()) continue;
-            std::int64_t flags = nodes_[i].code ? InlinePresentationIntent::code : 0;
+            std::int64_t flags = (nodes_[i].code ? InlinePresentationIntent::code : 0) | nodes_[i].flags;
             for (std::size_t f = 0; f < 3; ++f) {
                 if (open[f] > 0) flags |= kFlags[f];
             }
@@ -615,6 +650,8 @@ private:
     }
 
     std::u16string src_;
+    const bool block_;
+    bool hardBreakPending_ = false;
     std::size_t pos_ = 0;
     std::vector<Node> nodes_;
     std::vector<Delim> delims_;
@@ -625,12 +662,623 @@ private:
     std::map<std::size_t, std::vector<std::size_t>> backtickRuns_;   // run length -> starts
 };
 
+// ---- Block structure (the full syntax) ------------------------------------------------------
+//
+// CommonMark's two-phase algorithm: each line first continues the open blocks it still
+// matches, then may open new blocks, and what is left becomes text of the innermost open block
+// (or continues a paragraph lazily). Leaves are turned into text when the whole input is read.
+
+constexpr int kCodeIndent = 4;
+
+bool isSpaceOrTab(char16_t c) { return c == ' ' || c == '\t'; }
+
+struct Block {
+    enum class Type { document, blockQuote, list, item, paragraph, heading, thematicBreak, codeBlock };
+    Type type;
+    Block* parent = nullptr;
+    std::vector<std::unique_ptr<Block>> children;
+    bool open = true;
+    int identity = 0;
+    int depth = 0;
+    std::u16string content;   // paragraph, heading, code block: lines, each ending in "\n"
+    // Lists and items.
+    bool ordered = false;
+    char16_t marker = 0;      // '-', '+', '*' or the delimiter '.' or ')' after a number
+    long long start = 1;
+    int markerOffset = 0;
+    int padding = 0;
+    // Headings.
+    int level = 0;
+    // Code blocks.
+    bool fenced = false;
+    char16_t fenceChar = 0;
+    std::size_t fenceLength = 0;
+    int fenceOffset = 0;
+    std::string languageHint;
+
+    explicit Block(Type t) : type(t) {}
+};
+
+using BT = Block::Type;
+
+class BlockParser {
+public:
+    explicit BlockParser(std::u16string_view text) : doc_(std::make_unique<Block>(BT::document)) {
+        tip_ = doc_.get();
+        std::u16string src = repairSurrogates(text);
+        std::replace(src.begin(), src.end(), u'\0', u'\uFFFD');
+        std::size_t start = 0;
+        while (start < src.size()) {
+            std::size_t end = start;
+            while (end < src.size() && !isLineEnding(src[end])) ++end;
+            incorporateLine(src.substr(start, end - start));
+            if (end < src.size() && src[end] == '\r' && end + 1 < src.size() && src[end + 1] == '\n') ++end;
+            start = end + 1;
+        }
+        while (tip_) finalize(tip_);
+    }
+
+    AttributedString render() {
+        AttributedString out;
+        std::vector<PresentationIntent::Component> outer;   // outermost first
+        renderChildren(*doc_, outer, out);
+        return out;
+    }
+
+private:
+    char16_t peek(std::size_t i) const { return i < line_.size() ? line_[i] : u'\0'; }
+
+    void findNextNonspace() {
+        std::size_t i = offset_;
+        int cols = column_;
+        while (i < line_.size()) {
+            if (line_[i] == ' ') {
+                ++i;
+                ++cols;
+            } else if (line_[i] == '\t') {
+                ++i;
+                cols += 4 - cols % 4;
+            } else {
+                break;
+            }
+        }
+        blank_ = i >= line_.size();
+        nextNonspace_ = i;
+        nextNonspaceColumn_ = cols;
+        indent_ = cols - column_;
+        indented_ = indent_ >= kCodeIndent;
+    }
+
+    void advanceNextNonspace() {
+        offset_ = nextNonspace_;
+        column_ = nextNonspaceColumn_;
+        partialTab_ = false;
+    }
+
+    // Moves over `count` characters, or with `columns` over `count` columns (a tab may then be
+    // consumed in part).
+    void advanceOffset(int count, bool columns) {
+        while (count > 0 && offset_ < line_.size()) {
+            if (line_[offset_] == '\t') {
+                const int toTab = 4 - column_ % 4;
+                if (columns) {
+                    partialTab_ = toTab > count;
+                    const int step = std::min(toTab, count);
+                    column_ += step;
+                    if (!partialTab_) ++offset_;
+                    count -= step;
+                } else {
+                    partialTab_ = false;
+                    column_ += toTab;
+                    ++offset_;
+                    --count;
+                }
+            } else {
+                partialTab_ = false;
+                ++offset_;
+                ++column_;
+                --count;
+            }
+        }
+    }
+
+    void incorporateLine(std::u16string line) {
+        line_ = std::move(line);
+        offset_ = 0;
+        column_ = 0;
+        blank_ = false;
+        partialTab_ = false;
+        oldTip_ = tip_;
+
+        Block* container = doc_.get();
+        while (!container->children.empty() && container->children.back()->open) {
+            container = container->children.back().get();
+            findNextNonspace();
+            const int matched = continueBlock(*container);
+            if (matched == 2) return;   // a closing fence: the line is used up
+            if (matched == 1) {
+                container = container->parent;
+                break;
+            }
+        }
+        allClosed_ = container == oldTip_;
+        lastMatched_ = container;
+
+        bool matchedLeaf = container->type != BT::paragraph && acceptsLines(container->type);
+        while (!matchedLeaf) {
+            findNextNonspace();
+            if (!indented_ && !maybeSpecial(peek(nextNonspace_))) {
+                advanceNextNonspace();
+                break;
+            }
+            const int started = openBlock(container);
+            if (started == 0) {
+                advanceNextNonspace();
+                break;
+            }
+            container = tip_;
+            matchedLeaf = started == 2;
+        }
+
+        if (!allClosed_ && !blank_ && tip_->type == BT::paragraph) {
+            addLine();   // a lazy continuation line
+        } else {
+            closeUnmatchedBlocks();
+            if (acceptsLines(container->type)) {
+                addLine();
+            } else if (offset_ < line_.size() && !blank_) {
+                addChild(BT::paragraph);
+                advanceNextNonspace();
+                addLine();
+            }
+        }
+    }
+
+    static bool acceptsLines(BT t) { return t == BT::paragraph || t == BT::codeBlock; }
+    static bool canContain(BT parent, BT child) {
+        switch (parent) {
+            case BT::document:
+            case BT::blockQuote:
+            case BT::item: return child != BT::item;
+            case BT::list: return child == BT::item;
+            default: return false;
+        }
+    }
+    static bool maybeSpecial(char16_t c) {
+        return c == '#' || c == '`' || c == '~' || c == '*' || c == '+' || c == '_' || c == '=' || c == '<' ||
+               c == '>' || c == '-' || isAsciiDigit(c);
+    }
+
+    // 0: the block goes on; 1: it does not match this line; 2: it ended and used the line.
+    int continueBlock(Block& b) {
+        switch (b.type) {
+            case BT::document:
+            case BT::list:
+                return 0;
+            case BT::blockQuote:
+                if (indented_ || peek(nextNonspace_) != '>') return 1;
+                advanceNextNonspace();
+                advanceOffset(1, false);
+                if (isSpaceOrTab(peek(offset_))) advanceOffset(1, true);
+                return 0;
+            case BT::item:
+                if (blank_) {
+                    if (b.children.empty()) return 1;   // an empty item ends at a blank line
+                    advanceNextNonspace();
+                } else if (indent_ >= b.markerOffset + b.padding) {
+                    advanceOffset(b.markerOffset + b.padding, true);
+                } else {
+                    return 1;
+                }
+                return 0;
+            case BT::heading:
+            case BT::thematicBreak:
+                return 1;
+            case BT::codeBlock:
+                if (b.fenced) {
+                    if (!indented_ && peek(nextNonspace_) == b.fenceChar &&
+                        closingFenceLength(nextNonspace_, b.fenceChar) >= b.fenceLength) {
+                        finalize(&b);
+                        return 2;
+                    }
+                    for (int i = b.fenceOffset; i > 0 && isSpaceOrTab(peek(offset_)); --i) advanceOffset(1, true);
+                } else if (indent_ >= kCodeIndent) {
+                    advanceOffset(kCodeIndent, true);
+                } else if (blank_) {
+                    advanceNextNonspace();
+                } else {
+                    return 1;
+                }
+                return 0;
+            case BT::paragraph:
+                return blank_ ? 1 : 0;
+        }
+        return 1;
+    }
+
+    // The length of a closing fence of `c` at `at` (followed only by spaces), else 0.
+    std::size_t closingFenceLength(std::size_t at, char16_t c) const {
+        std::size_t end = at;
+        while (end < line_.size() && line_[end] == c) ++end;
+        for (std::size_t i = end; i < line_.size(); ++i) {
+            if (!isSpaceOrTab(line_[i])) return 0;
+        }
+        return end - at;
+    }
+
+    // Tries the block starts in CommonMark's order. 0: none; 1: a container opened; 2: a leaf.
+    int openBlock(Block* container) {
+        const std::size_t nn = nextNonspace_;
+        const char16_t c = peek(nn);
+        if (!indented_ && c == '>') {
+            advanceNextNonspace();
+            advanceOffset(1, false);
+            if (isSpaceOrTab(peek(offset_))) advanceOffset(1, true);
+            closeUnmatchedBlocks();
+            addChild(BT::blockQuote);
+            return 1;
+        }
+        if (!indented_ && c == '#') {
+            std::size_t end = nn;
+            while (end < line_.size() && line_[end] == '#') ++end;
+            const std::size_t level = end - nn;
+            if (level <= 6 && (end >= line_.size() || isSpaceOrTab(line_[end]))) {
+                closeUnmatchedBlocks();
+                Block* heading = addChild(BT::heading);
+                heading->level = static_cast<int>(level);
+                heading->content = atxContent(std::u16string_view(line_).substr(end));
+                offset_ = line_.size();
+                return 2;
+            }
+        }
+        if (!indented_ && (c == '`' || c == '~')) {
+            std::size_t end = nn;
+            while (end < line_.size() && line_[end] == c) ++end;
+            const std::size_t length = end - nn;
+            if (length >= 3 && (c == '~' || line_.find(u'`', end) == std::u16string::npos)) {
+                closeUnmatchedBlocks();
+                Block* code = addChild(BT::codeBlock);
+                code->fenced = true;
+                code->fenceChar = c;
+                code->fenceLength = length;
+                code->fenceOffset = indent_;
+                advanceNextNonspace();
+                advanceOffset(static_cast<int>(length), false);
+                return 2;
+            }
+        }
+        if (!indented_ && container->type == BT::paragraph && (c == '=' || c == '-') && setextUnderline(nn, c)) {
+            closeUnmatchedBlocks();
+            container->type = BT::heading;
+            container->level = c == '=' ? 1 : 2;
+            offset_ = line_.size();
+            return 2;
+        }
+        if (!indented_ && (c == '*' || c == '_' || c == '-') && thematicBreak(nn, c)) {
+            closeUnmatchedBlocks();
+            addChild(BT::thematicBreak);
+            offset_ = line_.size();
+            return 2;
+        }
+        if (!indented_ || container->type == BT::list) {
+            Block data(BT::item);
+            if (listMarker(container, data)) {
+                closeUnmatchedBlocks();
+                if (tip_->type != BT::list || container->ordered != data.ordered || container->marker != data.marker) {
+                    Block* list = addChild(BT::list);
+                    list->ordered = data.ordered;
+                    list->marker = data.marker;
+                    list->start = data.start;
+                }
+                Block* item = addChild(BT::item);
+                item->ordered = data.ordered;
+                item->marker = data.marker;
+                item->markerOffset = data.markerOffset;
+                item->padding = data.padding;
+                return 1;
+            }
+        }
+        if (indented_ && tip_->type != BT::paragraph && !blank_) {
+            advanceOffset(kCodeIndent, true);
+            closeUnmatchedBlocks();
+            addChild(BT::codeBlock);
+            return 2;
+        }
+        return 0;
+    }
+
+    // The text of an ATX heading after its opening run: without an optional closing run of
+    // "#" (which needs a space before it) and without surrounding spaces.
+    static std::u16string atxContent(std::u16string_view rest) {
+        std::size_t end = rest.size();
+        while (end > 0 && isSpaceOrTab(rest[end - 1])) --end;
+        std::size_t hashes = end;
+        while (hashes > 0 && rest[hashes - 1] == '#') --hashes;
+        if (hashes < end && (hashes == 0 || isSpaceOrTab(rest[hashes - 1]))) end = hashes;
+        std::size_t begin = 0;
+        while (begin < end && isSpaceOrTab(rest[begin])) ++begin;
+        while (end > begin && isSpaceOrTab(rest[end - 1])) --end;
+        return std::u16string(rest.substr(begin, end - begin));
+    }
+
+    bool setextUnderline(std::size_t at, char16_t c) const {
+        std::size_t i = at;
+        while (i < line_.size() && line_[i] == c) ++i;
+        while (i < line_.size() && isSpaceOrTab(line_[i])) ++i;
+        return i == line_.size();
+    }
+
+    bool thematicBreak(std::size_t at, char16_t c) const {
+        int count = 0;
+        for (std::size_t i = at; i < line_.size(); ++i) {
+            if (line_[i] == c) ++count;
+            else if (!isSpaceOrTab(line_[i])) return false;
+        }
+        return count >= 3;
+    }
+
+    // A list marker at the next non-space character: fills `data` and moves past the marker
+    // and the spaces that belong to it.
+    bool listMarker(const Block* container, Block& data) {
+        if (indent_ >= kCodeIndent) return false;
+        const std::size_t nn = nextNonspace_;
+        std::size_t markerEnd = nn;
+        const char16_t c = peek(nn);
+        if (c == '*' || c == '+' || c == '-') {
+            data.marker = c;
+            markerEnd = nn + 1;
+        } else if (isAsciiDigit(c)) {
+            std::size_t end = nn;
+            long long number = 0;
+            while (end < line_.size() && isAsciiDigit(line_[end]) && end - nn < 9) {
+                number = number * 10 + (line_[end] - '0');
+                ++end;
+            }
+            const char16_t delimiter = peek(end);
+            if (delimiter != '.' && delimiter != ')') return false;
+            // Only a list starting at 1 may interrupt a paragraph.
+            if (container->type == BT::paragraph && number != 1) return false;
+            data.ordered = true;
+            data.marker = delimiter;
+            data.start = number;
+            markerEnd = end + 1;
+        } else {
+            return false;
+        }
+        const char16_t after = peek(markerEnd);
+        if (after != u'\0' && !isSpaceOrTab(after)) return false;
+        if (container->type == BT::paragraph) {
+            // An item interrupting a paragraph may not be empty.
+            bool empty = true;
+            for (std::size_t i = markerEnd; i < line_.size(); ++i) {
+                if (!isSpaceOrTab(line_[i])) empty = false;
+            }
+            if (empty) return false;
+        }
+        data.markerOffset = indent_;
+        const int markerLength = static_cast<int>(markerEnd - nn);
+        advanceNextNonspace();
+        advanceOffset(markerLength, true);
+        const int spacesStartColumn = column_;
+        const std::size_t spacesStartOffset = offset_;
+        do {
+            advanceOffset(1, true);
+        } while (column_ - spacesStartColumn < 5 && isSpaceOrTab(peek(offset_)));
+        const bool blankItem = offset_ >= line_.size();
+        const int spacesAfterMarker = column_ - spacesStartColumn;
+        if (spacesAfterMarker >= 5 || spacesAfterMarker < 1 || blankItem) {
+            // The item's content starts one space after the marker (indented code may follow).
+            data.padding = markerLength + 1;
+            column_ = spacesStartColumn;
+            offset_ = spacesStartOffset;
+            partialTab_ = false;
+            if (isSpaceOrTab(peek(offset_))) advanceOffset(1, true);
+        } else {
+            data.padding = markerLength + spacesAfterMarker;
+        }
+        return true;
+    }
+
+    Block* addChild(BT type) {
+        while (!canContain(tip_->type, type)) finalize(tip_);
+        auto block = std::make_unique<Block>(type);
+        block->parent = tip_;
+        block->depth = tip_->depth + 1;
+        if (block->depth > Markdown::maxBlockDepth) {
+            ValueDict info;
+            info[Error::LocalizedDescriptionKey] =
+                Value("The Markdown text nests blocks more than " + std::to_string(Markdown::maxBlockDepth) +
+                      " deep.");
+            throw Error("NSCocoaErrorDomain", 259, std::move(info));
+        }
+        block->identity = nextIdentity_++;
+        Block* raw = block.get();
+        tip_->children.push_back(std::move(block));
+        tip_ = raw;
+        return raw;
+    }
+
+    void addLine() {
+        if (partialTab_) {
+            ++offset_;
+            tip_->content.append(static_cast<std::size_t>(4 - column_ % 4), u' ');
+        }
+        if (offset_ < line_.size()) tip_->content.append(line_, offset_, std::u16string::npos);
+        tip_->content.push_back(u'\n');
+    }
+
+    void closeUnmatchedBlocks() {
+        if (allClosed_) return;
+        while (oldTip_ != lastMatched_) {
+            Block* parent = oldTip_->parent;
+            finalize(oldTip_);
+            oldTip_ = parent;
+        }
+        allClosed_ = true;
+    }
+
+    void finalize(Block* b) {
+        b->open = false;
+        if (b->type == BT::codeBlock) {
+            std::u16string& text = b->content;
+            if (b->fenced) {
+                // The first line is the info string; its first word names the language.
+                const std::size_t newline = text.find(u'\n');
+                const std::u16string info =
+                    trimWhitespaceAndNewlines(unescape(std::u16string_view(text).substr(0, newline)));
+                b->languageHint = u8(info.substr(0, info.find_first_of(u" \t")));
+                text.erase(0, newline == std::u16string::npos ? text.size() : newline + 1);
+            } else {
+                // Blank lines at the end are not part of the code.
+                // Every line, the last one included, ends in "\n".
+                std::size_t end = text.size();
+                while (end > 0) {
+                    const std::size_t previous = end >= 2 ? text.rfind(u'\n', end - 2) : std::u16string::npos;
+                    const std::size_t lineStart = previous == std::u16string::npos ? 0 : previous + 1;
+                    bool blankLine = true;
+                    for (std::size_t i = lineStart; i + 1 < end; ++i) {
+                        if (!isSpaceOrTab(text[i])) blankLine = false;
+                    }
+                    if (!blankLine) break;
+                    end = lineStart;
+                }
+                text.resize(end);
+            }
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+        }
+        tip_ = b->parent;
+    }
+
+    // ---- Turning the blocks into text ----
+
+    using Component = PresentationIntent::Component;
+    using Kind = PresentationIntent::Kind;
+
+    void renderChildren(const Block& b, std::vector<Component>& outer, AttributedString& out) {
+        long long number = b.ordered ? b.start : 1;
+        for (const auto& child : b.children) {
+            if (b.type == BT::list) {
+                Component item{Kind::listItem, child->identity};
+                item.ordinal = number++;
+                outer.push_back(item);
+                renderChildren(*child, outer, out);
+                outer.pop_back();
+            } else {
+                render(*child, outer, out);
+            }
+        }
+    }
+
+    void render(const Block& b, std::vector<Component>& outer, AttributedString& out) {
+        switch (b.type) {
+            case BT::document:
+            case BT::item:
+                renderChildren(b, outer, out);
+                return;
+            case BT::blockQuote:
+            case BT::list: {
+                const Kind kind = b.type == BT::blockQuote ? Kind::blockQuote
+                                  : b.ordered              ? Kind::orderedList
+                                                           : Kind::unorderedList;
+                outer.push_back(Component{kind, b.identity});
+                renderChildren(b, outer, out);
+                outer.pop_back();
+                return;
+            }
+            case BT::paragraph:
+            case BT::heading: {
+                Component leaf{b.type == BT::paragraph ? Kind::paragraph : Kind::header, b.identity};
+                leaf.headerLevel = b.level;
+                emit(InlineParser(trimWhitespaceAndNewlines(b.content), true).run(), leaf, outer, out);
+                return;
+            }
+            case BT::codeBlock: {
+                Component leaf{Kind::codeBlock, b.identity};
+                leaf.languageHint = b.languageHint;
+                emit(AttributedString(b.content), leaf, outer, out);
+                return;
+            }
+            case BT::thematicBreak:
+                emit(AttributedString(u"\u2015"), Component{Kind::thematicBreak, b.identity}, outer, out);
+                return;
+        }
+    }
+
+    static void emit(AttributedString text, Component leaf, const std::vector<Component>& outer,
+                     AttributedString& out) {
+        if (text.length() == 0) return;
+        PresentationIntent intent;
+        intent.components.push_back(std::move(leaf));
+        intent.components.insert(intent.components.end(), outer.rbegin(), outer.rend());
+        text.addAttribute(AttrKey::presentationIntent, AttrValue::boxed(std::move(intent)), Range{0, text.length()});
+        if (out.length() > 0) out.append(AttributedString(u"\n"));
+        out.append(text);
+    }
+
+    std::u16string line_;
+    std::size_t offset_ = 0;
+    int column_ = 0;
+    bool partialTab_ = false;
+    std::size_t nextNonspace_ = 0;
+    int nextNonspaceColumn_ = 0;
+    int indent_ = 0;
+    bool indented_ = false;
+    bool blank_ = false;
+    bool allClosed_ = true;
+    std::unique_ptr<Block> doc_;
+    Block* tip_ = nullptr;
+    Block* oldTip_ = nullptr;
+    Block* lastMatched_ = nullptr;
+    int nextIdentity_ = 1;
+};
+
+const char* kindName(PresentationIntent::Kind kind) {
+    switch (kind) {
+        case PresentationIntent::Kind::paragraph: return "paragraph";
+        case PresentationIntent::Kind::header: return "header";
+        case PresentationIntent::Kind::orderedList: return "orderedList";
+        case PresentationIntent::Kind::unorderedList: return "unorderedList";
+        case PresentationIntent::Kind::listItem: return "listItem";
+        case PresentationIntent::Kind::codeBlock: return "codeBlock";
+        case PresentationIntent::Kind::blockQuote: return "blockQuote";
+        case PresentationIntent::Kind::thematicBreak: return "thematicBreak";
+    }
+    return "?";
+}
+
 }  // namespace
+
+const PresentationIntent::Component* PresentationIntent::find(Kind kind) const {
+    for (const Component& c : components) {
+        if (c.kind == kind) return &c;
+    }
+    return nullptr;
+}
+
+std::string PresentationIntent::description() const {
+    std::string out;
+    for (const Component& c : components) {
+        if (!out.empty()) out += " < ";
+        out += kindName(c.kind);
+        std::string detail;
+        if (c.kind == Kind::header) detail = std::to_string(c.headerLevel);
+        if (c.kind == Kind::listItem) detail = std::to_string(c.ordinal);
+        if (c.kind == Kind::codeBlock) detail = c.languageHint;
+        if (!detail.empty()) {
+            out += '(';
+            out += detail;
+            out += ')';
+        }
+    }
+    return out;
+}
 
 AttributedString Markdown::parse(std::u16string_view markdown, const MarkdownOptions& options) {
     switch (options.syntax) {
         case MarkdownOptions::Syntax::inlineOnlyPreservingWhitespace:
-            break;
+            return InlineParser(markdown).run();
+        case MarkdownOptions::Syntax::full:
+            return BlockParser(markdown).render();
     }
     return InlineParser(markdown).run();
 }

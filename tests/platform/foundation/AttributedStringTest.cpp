@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,34 @@ TEST(AttributedString, ObjectsCompareByIdentityBoxedValuesByValue) {
     EXPECT_EQ(s.attribute(Key::paragraphStyle, 3)->asObject<const Style>()->hyphenation, 0.1);
     // A const-boxed value cannot be read back as mutable.
     EXPECT_EQ(s.attribute(Key::paragraphStyle, 3)->asObject<Style>(), nullptr);
+}
+
+TEST(AttributedString, TextAttachmentsAreFoundAsTheirBaseAndTheirOwnKind) {
+    struct Picture : fnd::TextAttachment {};
+    struct Sound : fnd::TextAttachment {};
+    auto picture = std::make_shared<Picture>();
+    auto other = std::make_shared<Picture>();
+
+    AttributedString s = AttributedString::withAttachment(picture);
+    EXPECT_EQ(s.string(), std::u16string(1, fnd::AttachmentCharacter));
+    EXPECT_EQ(s.string(), u"\uFFFC");
+    const auto value = s.attribute(Key::attachment, 0);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->asObject<fnd::TextAttachment>(), picture);
+    EXPECT_EQ(value->asObject<Picture>(), picture);
+    EXPECT_EQ(value->asObject<const Picture>(), picture);
+    EXPECT_EQ(value->asObject<Sound>(), nullptr);
+    // Stored through the derived type, it reads back through the base as well.
+    s.append(AttributedString(u"\uFFFC", {{Key::attachment, AttrValue::object(other)}}));
+    EXPECT_EQ(s.attribute(Key::attachment, 1)->asObject<fnd::TextAttachment>(), other);
+    // Identity, not likeness: two pictures are two runs, the same one again joins.
+    EXPECT_NE(*s.attribute(Key::attachment, 0), *s.attribute(Key::attachment, 1));
+    s.append(AttributedString::withAttachment(other));
+    Range r;
+    s.attributes(2, &r);
+    EXPECT_EQ(r, (Range{1, 2}));
+    EXPECT_TRUE(s.containsAttachments({0, 3}));
+    EXPECT_THROW(AttributedString::withAttachment(nullptr), std::invalid_argument);
 }
 
 TEST(AttributedString, AttributesAtIndexWithEffectiveRanges) {

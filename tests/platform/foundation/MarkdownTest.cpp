@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Error.h"
+
 namespace {
 
 using fnd::AttributedString;
@@ -14,7 +16,8 @@ using fnd::Markdown;
 using fnd::Range;
 namespace Key = fnd::AttrKey;
 
-// Plain runs as their text; styled runs as «text|i=<intent>,link=<url>,img=<url>».
+// Plain runs as their text; styled runs as «text|i=<intent>,link=<url>,img=<url>,<block>», the
+// block being the PresentationIntent's description.
 std::string show(const AttributedString& s) {
     std::string out;
     s.enumerateAttributes({0, s.length()}, 0, [&](const Attributes& attrs, Range r, bool&) {
@@ -30,6 +33,8 @@ std::string show(const AttributedString& s) {
             if (key == Key::inlinePresentationIntent) parts += "i=" + std::to_string(*value.asInt());
             else if (key == Key::link) parts += "link=" + *value.asURL();
             else if (key == Key::imageURL) parts += "img=" + *value.asURL();
+            else if (key == Key::presentationIntent)
+                parts += value.asObject<const fnd::PresentationIntent>()->description();
             else parts += key + "?";
         }
         out += "«" + text + "|" + parts + "»";
@@ -42,10 +47,10 @@ struct Case {
     const char* expected;
 };
 
-void check(const std::vector<Case>& cases) {
+void check(const std::vector<Case>& cases, fnd::MarkdownOptions::Syntax syntax = {}) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.markdown);
-        EXPECT_EQ(show(Markdown::parseInline(fnd::u16(c.markdown))), c.expected);
+        EXPECT_EQ(show(Markdown::parse(fnd::u16(c.markdown), {syntax})), c.expected);
     }
 }
 
@@ -146,6 +151,110 @@ TEST(Markdown, PlainTextComesBackUnchanged) {
             if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
         }
         EXPECT_EQ(s, AttributedString(expected));
+    }
+}
+
+// ---- Full syntax ----
+
+using fnd::PresentationIntent;
+
+void checkFull(const std::vector<Case>& cases) { check(cases, fnd::MarkdownOptions::Syntax::full); }
+
+TEST(MarkdownFull, HeadingsParagraphsAndBreaks) {
+    checkFull({
+        {"", ""},
+        {"\n  \n\t\n", ""},
+        {"# Title\n\nFirst *para*\n\n\n\nSecond",
+         "«Title|header(1)»\n«First |paragraph»«para|i=1,paragraph»\n«Second|paragraph»"},
+        {"###### Six #\n## Tail\\#\n#hashtag\n####### seven",
+         "«Six|header(6)»\n«Tail#|header(2)»\n«#hashtag|paragraph»« |i=64,paragraph»«####### seven|paragraph»"},
+        {"Big\n===\nSmall\n---", "«Big|header(1)»\n«Small|header(2)»"},
+        // Soft breaks read as a space, hard breaks (two spaces or a backslash) as a newline;
+        // spaces around the line ending go.
+        {"one  \ntwo\\\nthree \n   four  ",
+         "«one|paragraph»«\n|i=128,paragraph»«two|paragraph»«\n|i=128,paragraph»«three|paragraph»"
+         "« |i=64,paragraph»«four|paragraph»"},
+        {"*em\nph* `co\nde`", "«em|i=1,paragraph»« |i=65,paragraph»«ph|i=1,paragraph»« |paragraph»«co de|i=4,paragraph»"},
+        // An indented line continues a paragraph; a heading interrupts it.
+        {"para\n    more\n# head", "«para|paragraph»« |i=64,paragraph»«more|paragraph»\n«head|header(1)»"},
+        {"a\r\nb\r\n\r\nc\rd", "«a|paragraph»« |i=64,paragraph»«b|paragraph»\n«c|paragraph»« |i=64,paragraph»«d|paragraph»"},
+        // The extended attribute syntax is not interpreted.
+        {"^[text](inflect: true)", "«^[text](inflect: true)|paragraph»"},
+        {"[a](https://x.y) <b>", "«a|link=https://x.y,paragraph»« <b>|paragraph»"},
+    });
+}
+
+TEST(MarkdownFull, ListsAndQuotes) {
+    checkFull({
+        {"- a\n- b\n\n  more b\n1. x",
+         "«a|paragraph < listItem(1) < unorderedList»\n«b|paragraph < listItem(2) < unorderedList»\n"
+         "«more b|paragraph < listItem(2) < unorderedList»\n«x|paragraph < listItem(1) < orderedList»"},
+        {"3) three\n4) four\n5. five",
+         "«three|paragraph < listItem(3) < orderedList»\n«four|paragraph < listItem(4) < orderedList»\n"
+         "«five|paragraph < listItem(5) < orderedList»"},
+        {"- a\n  * b\n- c",
+         "«a|paragraph < listItem(1) < unorderedList»\n"
+         "«b|paragraph < listItem(1) < unorderedList < listItem(1) < unorderedList»\n"
+         "«c|paragraph < listItem(2) < unorderedList»"},
+        // Only a list starting at 1 may interrupt a paragraph; an empty item leaves no text.
+        {"text\n2. no\n1. yes\n-\n- z",
+         "«text|paragraph»« |i=64,paragraph»«2. no|paragraph»\n«yes|paragraph < listItem(1) < orderedList»\n"
+         "«z|paragraph < listItem(2) < unorderedList»"},
+        {"-one\n+ two", "«-one|paragraph»\n«two|paragraph < listItem(1) < unorderedList»"},
+        {"> quote\nlazy\n> > inner\n\nout",
+         "«quote|paragraph < blockQuote»« |i=64,paragraph < blockQuote»«lazy|paragraph < blockQuote»\n"
+         "«inner|paragraph < blockQuote < blockQuote»\n«out|paragraph»"},
+        {"> - q1\n> - q2", "«q1|paragraph < listItem(1) < unorderedList < blockQuote»\n"
+                           "«q2|paragraph < listItem(2) < unorderedList < blockQuote»"},
+    });
+}
+
+TEST(MarkdownFull, CodeBlocksAndBreaks) {
+    checkFull({
+        {"```swift extra\nlet *a* = 1\n  b\n```\nafter",
+         "«let *a* = 1\n  b|codeBlock(swift)»\n«after|paragraph»"},
+        {"  ~~~\n  x\n   y\nz\n  ~~~~", "«x\n y\nz|codeBlock»"},
+        {"```\nunclosed\n\n", "«unclosed\n|codeBlock»"},
+        // A backtick fence's info string may not hold a backtick; the empty block after it
+        // leaves nothing.
+        {"``` a`b\n```", "«``` a`b|paragraph»"},
+        {"```\n```\ntext", "«text|paragraph»"},
+        {"    code\n\n\tmore\n  \n\nafter", "«code\n\nmore|codeBlock»\n«after|paragraph»"},
+        {"- item\n\n      code", "«item|paragraph < listItem(1) < unorderedList»\n"
+                                   "«code|codeBlock < listItem(1) < unorderedList»"},
+        {"***\n_ _ _ _\n- - -\n--\n**", "«―|thematicBreak»\n«―|thematicBreak»\n«―|thematicBreak»\n«--|paragraph»"
+                                        "« |i=64,paragraph»«**|paragraph»"},
+    });
+}
+
+TEST(MarkdownFull, EveryBlockHasItsOwnIdentity) {
+    const AttributedString s = Markdown::parseFull(u"- a\n- b\n\nc\n\nd");
+    ASSERT_EQ(s.string(), u"a\nb\nc\nd");
+    auto intentAt = [&](fnd::Index i) { return s.attribute(Key::presentationIntent, i)->asObject<const PresentationIntent>(); };
+    const auto a = intentAt(0), b = intentAt(2), c = intentAt(4), d = intentAt(6);
+    // Two plain paragraphs are distinct runs although they read alike.
+    EXPECT_NE(*c, *d);
+    Range r;
+    s.attribute(Key::presentationIntent, 4, &r);
+    EXPECT_EQ(r, (Range{4, 1}));
+    // Items of one list share the list's component and differ in their own.
+    EXPECT_EQ(*a->find(PresentationIntent::Kind::unorderedList), *b->find(PresentationIntent::Kind::unorderedList));
+    EXPECT_NE(*a->find(PresentationIntent::Kind::listItem), *b->find(PresentationIntent::Kind::listItem));
+    EXPECT_EQ(c->find(PresentationIntent::Kind::listItem), nullptr);
+    // The separators carry nothing.
+    EXPECT_TRUE(s.attributes(1).empty());
+}
+
+TEST(MarkdownFull, RefusesBlocksNestedTooDeep) {
+    const auto quotes = [](int n) { return std::u16string(static_cast<std::size_t>(n), u'>') + u" deep"; };
+    // Quotes plus the paragraph inside them.
+    const AttributedString ok = Markdown::parseFull(quotes(fnd::Markdown::maxBlockDepth - 1));
+    EXPECT_EQ(ok.string(), u"deep");
+    try {
+        Markdown::parseFull(quotes(fnd::Markdown::maxBlockDepth));
+        FAIL() << "expected a parse error";
+    } catch (const fnd::Error& error) {
+        EXPECT_EQ(error.domain(), "NSCocoaErrorDomain");
     }
 }
 
