@@ -1,5 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Log.h"
 
@@ -40,6 +43,12 @@ std::size_t LogCapture::count(const std::string& fragment) const {
         if (l.find(fragment) != std::string::npos) ++n;
     }
     return n;
+}
+
+void writeLocTable(const std::string& root, const std::string& code, const std::string& json) {
+    const std::filesystem::path dir = std::filesystem::path(root) / (code + ".lproj");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Localizable.json") << json;
 }
 
 void LogCapture::clear() {

@@ -39,6 +39,10 @@ private:
     std::vector<std::string> lines_;
 };
 
+// Writes a localisation table "<root>/<code>.lproj/Localizable.json" holding `json`, so a
+// test can point ZENDLE_RESOURCES at tables of its own.
+void writeLocTable(const std::string& root, const std::string& code, const std::string& json);
+
 // Sets (or, with nullopt, unsets) an environment variable for the life of the object.
 class ScopedEnv {
 public:

@@ -22,19 +22,16 @@ namespace {
 using zendle_test::LogCapture;
 
 // Tables of our own, so that the cases do not depend on the shipped texts.
-void writeTable(const std::filesystem::path& root, const std::string& code, const std::string& json) {
-    std::filesystem::create_directories(root / (code + ".lproj"));
-    std::ofstream(root / (code + ".lproj") / "Localizable.json") << json;
-}
+using zendle_test::writeLocTable;
 
 const std::filesystem::path& tablesRoot() {
     static const std::filesystem::path root = [] {
         std::filesystem::path r = std::filesystem::path(zendle_test::testHome()) / "loc-tables";
-        writeTable(r, "en", R"({"languageCode": "app", "sp": " ", "System": "System", "error": "Error",
+        writeLocTable(r, "en", R"({"languageCode": "app", "sp": " ", "System": "System", "error": "Error",
             "greet": "Hello %@, you have %d notes", "only": "English only"})");
-        writeTable(r, "zh-Hans", R"({"languageCode": "应用", "sp": "", "System": "跟随系统", "error": "错误",
+        writeLocTable(r, "zh-Hans", R"({"languageCode": "应用", "sp": "", "System": "跟随系统", "error": "错误",
             "greet": "你好%@，你有%d条笔记"})");
-        writeTable(r, "zh-Hant", R"({"languageCode": "應用", "sp": "", "System": "跟隨系統", "error": "錯誤",
+        writeLocTable(r, "zh-Hant", R"({"languageCode": "應用", "sp": "", "System": "跟隨系統", "error": "錯誤",
             "greet": "你好%@，你有%d條筆記"})");
         return r;
     }();
