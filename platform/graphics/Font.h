@@ -1,9 +1,15 @@
 // Fonts as values: a family, a point size, a weight on the platform's scale and symbolic
-// traits. Metrics (line height, ascender, ...) and the installed-font lookups come with the
-// font database later; nothing here reads the system's fonts.
+// traits. Metrics (line height, ascender, ...) and the lookups by name come from the font
+// database (Qt's, reached through gfx::ensureGui()); one point is one pixel at scale 1.
+//
+// Drawing a font uses its family when installed, else the system family, followed by the
+// fallback chain (DejaVu Sans for Latin, Noto Sans CJK SC and TC for Chinese) for glyphs the
+// family lacks.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 
@@ -43,6 +49,9 @@ struct FontTraits {
     bool operator==(const FontTraits&) const = default;
 };
 
+// The platform's text styles, at the default content size.
+enum class TextStyle { largeTitle, title1, title2, title3, headline, subheadline, body, callout, footnote, caption1, caption2 };
+
 class Font {
 public:
     // The family name the system font goes by.
@@ -72,6 +81,42 @@ public:
     Font withWeight(FontWeight weight) const;
     // The traits replace the font's own.
     Font withTraits(FontTraits traits) const;
+
+    // ---- The font database ----
+    // The font of that face name ("DejaVuSans-Bold", "NotoSansCJKSC-Light": the family
+    // without blanks, then "-" and the style unless it is the regular face) or family name
+    // ("DejaVu Sans") at `size`; none when no installed face goes by that name.
+    static std::optional<Font> named(const std::string& name, CGFloat size);
+    // Installed family names, sorted.
+    static std::vector<std::string> familyNames();
+    // The face names of an installed family (empty for an unknown one).
+    static std::vector<std::string> fontNames(const std::string& family);
+    // Adds the fonts in a font file (TrueType, OpenType or a collection) for this process and
+    // answers their family names (empty when the file cannot be read as fonts).
+    static std::vector<std::string> registerFontFile(const std::string& path);
+    // Registers every font file in the main bundle's "fonts" folder, once per process; the
+    // lookups above call it themselves. Answers the families added by the first call.
+    static std::vector<std::string> registerBundledFonts();
+    // The installed family that stands for the system font: DejaVu Sans, else the desktop's
+    // general font.
+    static std::string systemFamilyName();
+    // The families tried, in order, for glyphs the font's own family lacks (installed ones).
+    static std::vector<std::string> fallbackFamilies();
+
+    // A text style as a system font: its size and weight (headline is semibold).
+    static Font preferredFont(TextStyle style);
+    static CGFloat textStyleSize(TextStyle style);
+
+    // The family actually drawn: the font's family when installed, else the system family.
+    std::string resolvedFamilyName() const;
+    // Metrics in points. The ascender is above the baseline (positive); the descender is
+    // below it and, as on the platform, negative. lineHeight = ascender - descender + leading.
+    CGFloat ascender() const;
+    CGFloat descender() const;
+    CGFloat leading() const;
+    CGFloat lineHeight() const;
+    CGFloat capHeight() const;
+    CGFloat xHeight() const;
 
     bool operator==(const Font&) const = default;
 
