@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Error.h"
+#include "platform/ui/ListInternal.h"
 
 namespace ui {
 
@@ -15,16 +16,8 @@ std::string otherPoolKey(ElementCategory category, const std::string& kind, cons
     return (category == ElementCategory::decorationView ? "D|" : "S|") + kind + "|" + reuseIdentifier;
 }
 
-[[noreturn]] void inconsistency(const std::string& reason) {
-    throw fnd::Exception("NSInternalInconsistencyException", reason);
-}
-
-// Clears a flag when a scope ends, also by an exception.
-struct FlagScope {
-    bool& flag;
-    explicit FlagScope(bool& f) : flag(f) { flag = true; }
-    ~FlagScope() { flag = false; }
-};
+using detail::FlagScope;
+using detail::inconsistency;
 
 }  // namespace
 
@@ -125,13 +118,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
     if (f == c_->cellFactories.end() || !f->second)
         inconsistency("could not dequeue a cell with identifier " + reuseIdentifier + " for " + toString(indexPath) +
                       " - a class must be registered for the identifier");
-    auto& pool = c_->cellPool[reuseIdentifier];
-    if (!pool.empty()) {
-        auto cell = std::move(pool.back());
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
+    if (auto reused = detail::takeFromPool(c_->cellPool[reuseIdentifier])) return reused;
     auto cell = f->second();
     if (!cell) inconsistency("the cell factory for " + reuseIdentifier + " made no cell");
     cell->setReuseIdentifier(reuseIdentifier);
@@ -145,13 +132,9 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
     if (f == c_->supplementaryFactories.end() || !f->second)
         inconsistency("could not dequeue a view of kind " + kind + " with identifier " + reuseIdentifier + " for " +
                       toString(indexPath) + " - a class must be registered for the kind and identifier");
-    auto& pool = c_->otherPool[otherPoolKey(ElementCategory::supplementaryView, kind, reuseIdentifier)];
-    if (!pool.empty()) {
-        auto view = std::move(pool.back());
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
+    if (auto reused =
+            detail::takeFromPool(c_->otherPool[otherPoolKey(ElementCategory::supplementaryView, kind, reuseIdentifier)]))
+        return reused;
     auto view = f->second();
     if (!view) inconsistency("the view factory for " + kind + "/" + reuseIdentifier + " made no view");
     view->setReuseIdentifier(reuseIdentifier);
@@ -817,13 +800,7 @@ void CollectionView::setPrefetchingEnabled(bool on) { c_->prefetching = on; }
 std::shared_ptr<View> CollectionView::backgroundView() const { return c_->backgroundView; }
 
 void CollectionView::setBackgroundView(const std::shared_ptr<View>& view) {
-    if (c_->backgroundView == view) return;
-    if (c_->backgroundView) c_->backgroundView->removeFromSuperview();
-    c_->backgroundView = view;
-    if (view) {
-        view->setFrame(bounds());
-        insertSubview(view, 0);
-    }
+    detail::setListBackground(*this, c_->backgroundView, view);
 }
 
 }  // namespace ui

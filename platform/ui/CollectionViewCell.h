@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/ui/CellViews.h"
 #include "platform/ui/CollectionReusableView.h"
 
 namespace ui {
@@ -17,26 +18,20 @@ public:
 
     // Subviews of the cell's content go here (it fills the cell).
     std::shared_ptr<View> contentView();
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
+    std::shared_ptr<View> backgroundView() const { return views_.background(); }
     void setBackgroundView(const std::shared_ptr<View>& view);
-    std::shared_ptr<View> selectedBackgroundView() const { return selectedBackgroundView_; }
+    std::shared_ptr<View> selectedBackgroundView() const { return views_.selectedBackground(); }
     void setSelectedBackgroundView(const std::shared_ptr<View>& view);
 
-    bool isSelected() const { return selected_; }
+    bool isSelected() const { return views_.isSelected(); }
     virtual void setSelected(bool selected);
-    bool isHighlighted() const { return highlighted_; }
+    bool isHighlighted() const { return views_.isHighlighted(); }
     virtual void setHighlighted(bool highlighted);
 
     void layoutSubviews() override;
 
 private:
-    void installViews();
-    void updateSelectedBackground();
-    std::shared_ptr<View> contentView_;
-    std::shared_ptr<View> backgroundView_;
-    std::shared_ptr<View> selectedBackgroundView_;
-    bool selected_ = false;
-    bool highlighted_ = false;
+    detail::CellViews views_;
 };
 
 }  // namespace ui

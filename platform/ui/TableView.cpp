@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ListInternal.h"
 
 namespace ui {
 
@@ -14,15 +15,21 @@ constexpr CGFloat kPlainTitleHeight = 28;
 constexpr CGFloat kGroupedTitleHeight = 38;
 constexpr CGFloat kGroupedSpacing = 18;
 
-[[noreturn]] void inconsistency(const std::string& reason) {
-    throw fnd::Exception("NSInternalInconsistencyException", reason);
+// A section header's or footer's height when neither the delegate nor the table sets one.
+CGFloat defaultTitleHeight(TableViewStyle style, bool titled) {
+    if (style == TableViewStyle::plain) return titled ? kPlainTitleHeight : 0;
+    return titled ? kGroupedTitleHeight : kGroupedSpacing;
 }
 
-struct PassScope {
-    bool& flag;
-    explicit PassScope(bool& f) : flag(f) { flag = true; }
-    ~PassScope() { flag = false; }
-};
+using detail::FlagScope;
+using detail::inconsistency;
+
+// Puts a table header or footer view in place of the old one, at the front.
+void replaceTableView(View& table, std::shared_ptr<View>& slot, const std::shared_ptr<View>& view) {
+    if (slot) slot->removeFromSuperview();
+    slot = view;
+    if (view) table.addSubview(view);
+}
 
 }  // namespace
 
@@ -102,13 +109,7 @@ void TableView::registerHeaderFooterView(HeaderFooterFactory factory, const std:
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier) {
-    auto& pool = t_->cellPool[reuseIdentifier];
-    if (!pool.empty()) {
-        auto cell = std::move(pool.back());
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
+    if (auto reused = detail::takeFromPool(t_->cellPool[reuseIdentifier])) return reused;
     auto f = t_->cellFactories.find(reuseIdentifier);
     if (f == t_->cellFactories.end() || !f->second) return nullptr;
     auto cell = f->second();
@@ -130,13 +131,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 
 std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(
     const std::string& reuseIdentifier) {
-    auto& pool = t_->headerFooterPool[reuseIdentifier];
-    if (!pool.empty()) {
-        auto view = std::move(pool.back());
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
+    if (auto reused = detail::takeFromPool(t_->headerFooterPool[reuseIdentifier])) return reused;
     auto f = t_->headerFooterFactories.find(reuseIdentifier);
     if (f == t_->headerFooterFactories.end() || !f->second) return nullptr;
     auto view = f->second();
@@ -171,17 +166,13 @@ void TableView::setSectionFooterHeight(CGFloat h) {
 
 std::shared_ptr<View> TableView::tableHeaderView() const { return t_->tableHeaderView; }
 void TableView::setTableHeaderView(const std::shared_ptr<View>& view) {
-    if (t_->tableHeaderView) t_->tableHeaderView->removeFromSuperview();
-    t_->tableHeaderView = view;
-    if (view) addSubview(view);
+    replaceTableView(*this, t_->tableHeaderView, view);
     t_->geometryValid = false;
     setNeedsLayout();
 }
 std::shared_ptr<View> TableView::tableFooterView() const { return t_->tableFooterView; }
 void TableView::setTableFooterView(const std::shared_ptr<View>& view) {
-    if (t_->tableFooterView) t_->tableFooterView->removeFromSuperview();
-    t_->tableFooterView = view;
-    if (view) addSubview(view);
+    replaceTableView(*this, t_->tableFooterView, view);
     t_->geometryValid = false;
     setNeedsLayout();
 }
@@ -191,9 +182,7 @@ CGFloat TableView::headerHeightFor(int section) {
         if (auto h = d->heightForHeader(*this, section); h && *h >= 0) return *h;
     if (t_->sectionHeaderHeight >= 0) return t_->sectionHeaderHeight;
     auto ds = dataSource();
-    const bool titled = ds && ds->titleForHeader(*this, section).has_value();
-    if (t_->style == TableViewStyle::plain) return titled ? kPlainTitleHeight : 0;
-    return titled ? kGroupedTitleHeight : kGroupedSpacing;
+    return defaultTitleHeight(t_->style, ds && ds->titleForHeader(*this, section).has_value());
 }
 
 CGFloat TableView::footerHeightFor(int section) {
@@ -201,9 +190,7 @@ CGFloat TableView::footerHeightFor(int section) {
         if (auto h = d->heightForFooter(*this, section); h && *h >= 0) return *h;
     if (t_->sectionFooterHeight >= 0) return t_->sectionFooterHeight;
     auto ds = dataSource();
-    const bool titled = ds && ds->titleForFooter(*this, section).has_value();
-    if (t_->style == TableViewStyle::plain) return titled ? kPlainTitleHeight : 0;
-    return titled ? kGroupedTitleHeight : kGroupedSpacing;
+    return defaultTitleHeight(t_->style, ds && ds->titleForFooter(*this, section).has_value());
 }
 
 void TableView::ensureGeometry() {
@@ -357,7 +344,7 @@ void TableView::removeHeaderFooter(int key) {
 
 void TableView::updateVisible() {
     if (t_->inPass) return;
-    PassScope pass(t_->inPass);
+    FlagScope pass(t_->inPass);
     if (t_->reloadPending) {
         t_->reloadPending = false;
         auto cells = std::move(t_->visibleCells);
@@ -628,13 +615,7 @@ void TableView::setEditing(bool editing, bool animated) {
 std::shared_ptr<View> TableView::backgroundView() const { return t_->backgroundView; }
 
 void TableView::setBackgroundView(const std::shared_ptr<View>& view) {
-    if (t_->backgroundView == view) return;
-    if (t_->backgroundView) t_->backgroundView->removeFromSuperview();
-    t_->backgroundView = view;
-    if (view) {
-        view->setFrame(bounds());
-        insertSubview(view, 0);
-    }
+    detail::setListBackground(*this, t_->backgroundView, view);
 }
 
 }  // namespace ui

@@ -13,51 +13,20 @@ constexpr CGFloat kAccessorySlot = 38;  // checkmark, chevron or info button
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
-    : style_(style), reuseIdentifier_(std::move(reuseIdentifier)), contentView_(std::make_shared<View>()) {}
+    : style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {}
 
 TableViewCell::~TableViewCell() = default;
 
-// Subviews join once the cell lives in a shared_ptr: background, selected background, content.
-void TableViewCell::installViews() {
-    if (!contentView_->superview()) addSubview(contentView_);
-    if (backgroundView_ && !backgroundView_->superview()) insertSubview(backgroundView_, 0);
-    if (selectedBackgroundView_ && !selectedBackgroundView_->superview())
-        insertSubviewBelow(selectedBackgroundView_, contentView_);
-    if (accessoryView_ && !accessoryView_->superview()) addSubview(accessoryView_);
-}
+std::shared_ptr<View> TableViewCell::contentView() { return views_.content(*this); }
 
-std::shared_ptr<View> TableViewCell::contentView() {
-    installViews();
-    return contentView_;
-}
-
-std::shared_ptr<Label> TableViewCell::textLabel() {
-    if (!textLabel_) {
-        textLabel_ = std::make_shared<Label>();
-        contentView()->addSubview(textLabel_);
-        setNeedsLayout();
-    }
-    return textLabel_;
-}
+std::shared_ptr<Label> TableViewCell::textLabel() { return views_.contentSubview(*this, textLabel_); }
 
 std::shared_ptr<Label> TableViewCell::detailTextLabel() {
     if (style_ == TableViewCellStyle::defaultStyle) return nullptr;
-    if (!detailTextLabel_) {
-        detailTextLabel_ = std::make_shared<Label>();
-        contentView()->addSubview(detailTextLabel_);
-        setNeedsLayout();
-    }
-    return detailTextLabel_;
+    return views_.contentSubview(*this, detailTextLabel_);
 }
 
-std::shared_ptr<ImageView> TableViewCell::imageView() {
-    if (!imageView_) {
-        imageView_ = std::make_shared<ImageView>();
-        contentView()->addSubview(imageView_);
-        setNeedsLayout();
-    }
-    return imageView_;
-}
+std::shared_ptr<ImageView> TableViewCell::imageView() { return views_.contentSubview(*this, imageView_); }
 
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType t) {
     accessoryType_ = t;
@@ -65,13 +34,7 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType t) {
     setNeedsDisplay();
 }
 
-void TableViewCell::setAccessoryView(const std::shared_ptr<View>& view) {
-    if (accessoryView_ == view) return;
-    if (accessoryView_) accessoryView_->removeFromSuperview();
-    accessoryView_ = view;
-    installViews();
-    setNeedsLayout();
-}
+void TableViewCell::setAccessoryView(const std::shared_ptr<View>& view) { views_.setAccessory(*this, view); }
 
 void TableViewCell::setSeparatorInset(const EdgeInsets& i) {
     separatorInset_ = i;
@@ -88,34 +51,19 @@ void TableViewCell::setIndentationWidth(CGFloat w) {
     setNeedsLayout();
 }
 
-void TableViewCell::setBackgroundView(const std::shared_ptr<View>& view) {
-    if (backgroundView_ == view) return;
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = view;
-    installViews();
-    setNeedsLayout();
-}
+void TableViewCell::setBackgroundView(const std::shared_ptr<View>& view) { views_.setBackground(*this, view); }
 
 void TableViewCell::setSelectedBackgroundView(const std::shared_ptr<View>& view) {
-    if (selectedBackgroundView_ == view) return;
-    if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = view;
-    installViews();
-    updateSelectedBackground();
-    setNeedsLayout();
+    views_.setSelectedBackground(*this, view, selectable());
 }
 
-void TableViewCell::setSelected(bool selected, bool) {
-    selected_ = selected;
-    updateSelectedBackground();
-}
+void TableViewCell::setSelected(bool selected, bool) { views_.setSelected(selected, selectable()); }
 
 void TableViewCell::setHighlighted(bool highlighted, bool) {
-    highlighted_ = highlighted;
     if (textLabel_) textLabel_->setHighlighted(highlighted);
     if (detailTextLabel_) detailTextLabel_->setHighlighted(highlighted);
     if (imageView_) imageView_->setHighlighted(highlighted);
-    updateSelectedBackground();
+    views_.setHighlighted(highlighted, selectable());
 }
 
 void TableViewCell::setEditing(bool editing, bool) {
@@ -123,31 +71,23 @@ void TableViewCell::setEditing(bool editing, bool) {
     setNeedsLayout();
 }
 
-void TableViewCell::updateSelectedBackground() {
-    if (!selectedBackgroundView_) return;
-    const bool show = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::none;
-    selectedBackgroundView_->setHidden(!show);
-}
-
 CGFloat TableViewCell::accessoryWidth() const {
-    if (accessoryView_) return accessoryView_->frame().size.width + kMargin;
+    if (const auto& accessoryView = views_.accessory()) return accessoryView->frame().size.width + kMargin;
     return accessoryType_ == TableViewCellAccessoryType::none ? 0 : kAccessorySlot;
 }
 
 void TableViewCell::layoutSubviews() {
     View::layoutSubviews();
-    installViews();
+    views_.install(*this);
     const Size size = bounds().size;
-    const Rect whole{0, 0, size.width, size.height};
-    if (backgroundView_) backgroundView_->setFrame(whole);
-    if (selectedBackgroundView_) selectedBackgroundView_->setFrame(whole);
+    views_.frameBackgrounds({0, 0, size.width, size.height});
     const CGFloat accessory = accessoryWidth();
-    if (accessoryView_) {
-        const Size a = accessoryView_->frame().size;
-        accessoryView_->setFrame({size.width - kMargin - a.width, (size.height - a.height) / 2, a.width, a.height});
+    if (const auto& accessoryView = views_.accessory()) {
+        const Size a = accessoryView->frame().size;
+        accessoryView->setFrame({size.width - kMargin - a.width, (size.height - a.height) / 2, a.width, a.height});
     }
     const CGFloat contentWidth = std::max<CGFloat>(0, size.width - accessory);
-    contentView_->setFrame({0, 0, contentWidth, size.height});
+    views_.content()->setFrame({0, 0, contentWidth, size.height});
 
     CGFloat x = kMargin + indentationLevel_ * indentationWidth_;
     if (imageView_ && imageView_->image()) {

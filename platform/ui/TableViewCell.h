@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/CellViews.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -38,7 +39,7 @@ public:
     TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
     void setAccessoryType(TableViewCellAccessoryType t);
     // A view of the caller's in the accessory place (it wins over the accessory type).
-    std::shared_ptr<View> accessoryView() const { return accessoryView_; }
+    std::shared_ptr<View> accessoryView() const { return views_.accessory(); }
     void setAccessoryView(const std::shared_ptr<View>& view);
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle s) { selectionStyle_ = s; }
@@ -48,14 +49,14 @@ public:
     void setIndentationLevel(int level);
     CGFloat indentationWidth() const { return indentationWidth_; }
     void setIndentationWidth(CGFloat w);
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
+    std::shared_ptr<View> backgroundView() const { return views_.background(); }
     void setBackgroundView(const std::shared_ptr<View>& view);
-    std::shared_ptr<View> selectedBackgroundView() const { return selectedBackgroundView_; }
+    std::shared_ptr<View> selectedBackgroundView() const { return views_.selectedBackground(); }
     void setSelectedBackgroundView(const std::shared_ptr<View>& view);
 
-    bool isSelected() const { return selected_; }
+    bool isSelected() const { return views_.isSelected(); }
     virtual void setSelected(bool selected, bool animated);
-    bool isHighlighted() const { return highlighted_; }
+    bool isHighlighted() const { return views_.isHighlighted(); }
     virtual void setHighlighted(bool highlighted, bool animated);
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated);
@@ -68,24 +69,18 @@ public:
     void layoutSubviews() override;
 
 private:
-    void installViews();
-    void updateSelectedBackground();
+    bool selectable() const { return selectionStyle_ != TableViewCellSelectionStyle::none; }
     TableViewCellStyle style_;
     std::string reuseIdentifier_;
-    std::shared_ptr<View> contentView_;
+    detail::CellViews views_;
     std::shared_ptr<Label> textLabel_;
     std::shared_ptr<Label> detailTextLabel_;
     std::shared_ptr<ImageView> imageView_;
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::none;
-    std::shared_ptr<View> accessoryView_;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::defaultStyle;
     EdgeInsets separatorInset_{0, 16, 0, 0};
     int indentationLevel_ = 0;
     CGFloat indentationWidth_ = 10;
-    std::shared_ptr<View> backgroundView_;
-    std::shared_ptr<View> selectedBackgroundView_;
-    bool selected_ = false;
-    bool highlighted_ = false;
     bool editing_ = false;
 };
 

@@ -7,44 +7,25 @@
 namespace ui {
 
 TableViewHeaderFooterView::TableViewHeaderFooterView(std::string reuseIdentifier)
-    : reuseIdentifier_(std::move(reuseIdentifier)), contentView_(std::make_shared<View>()) {}
+    : reuseIdentifier_(std::move(reuseIdentifier)) {}
 
 TableViewHeaderFooterView::~TableViewHeaderFooterView() = default;
 
-void TableViewHeaderFooterView::installViews() {
-    if (!contentView_->superview()) addSubview(contentView_);
-    if (backgroundView_ && !backgroundView_->superview()) insertSubview(backgroundView_, 0);
-}
+std::shared_ptr<View> TableViewHeaderFooterView::contentView() { return views_.content(*this); }
 
-std::shared_ptr<View> TableViewHeaderFooterView::contentView() {
-    installViews();
-    return contentView_;
-}
-
-std::shared_ptr<Label> TableViewHeaderFooterView::textLabel() {
-    if (!textLabel_) {
-        textLabel_ = std::make_shared<Label>();
-        contentView()->addSubview(textLabel_);
-        setNeedsLayout();
-    }
-    return textLabel_;
-}
+std::shared_ptr<Label> TableViewHeaderFooterView::textLabel() { return views_.contentSubview(*this, textLabel_); }
 
 void TableViewHeaderFooterView::setBackgroundView(const std::shared_ptr<View>& view) {
-    if (backgroundView_ == view) return;
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = view;
-    installViews();
-    setNeedsLayout();
+    views_.setBackground(*this, view);
 }
 
 void TableViewHeaderFooterView::layoutSubviews() {
     View::layoutSubviews();
-    installViews();
+    views_.install(*this);
     const Size size = bounds().size;
     const Rect whole{0, 0, size.width, size.height};
-    contentView_->setFrame(whole);
-    if (backgroundView_) backgroundView_->setFrame(whole);
+    views_.content()->setFrame(whole);
+    views_.frameBackgrounds(whole);
     if (textLabel_) textLabel_->setFrame({16, 0, std::max<CGFloat>(0, size.width - 32), size.height});
 }
 

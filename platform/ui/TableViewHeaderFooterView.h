@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/CellViews.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -20,18 +21,16 @@ public:
     void setReuseIdentifier(const std::string& id) { reuseIdentifier_ = id; }
     std::shared_ptr<View> contentView();
     std::shared_ptr<Label> textLabel();
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
+    std::shared_ptr<View> backgroundView() const { return views_.background(); }
     void setBackgroundView(const std::shared_ptr<View>& view);
 
     virtual void prepareForReuse() {}
     void layoutSubviews() override;
 
 private:
-    void installViews();
     std::string reuseIdentifier_;
-    std::shared_ptr<View> contentView_;
+    detail::CellViews views_;
     std::shared_ptr<Label> textLabel_;
-    std::shared_ptr<View> backgroundView_;
 };
 
 }  // namespace ui

@@ -322,20 +322,7 @@ void TextField::endTracking(const Touch* touch, const Event* event) {
 
 // ---- Geometry ----
 
-CGFloat TextField::horizontalPadding() const {
-    switch (borderStyle_) {
-        case TextBorderStyle::none:
-            return 0;
-        case TextBorderStyle::line:
-        case TextBorderStyle::bezel:
-            return 2;
-        case TextBorderStyle::roundedRect:
-            return 7;
-    }
-    return 0;
-}
-
-CGFloat TextField::verticalPadding() const {
+CGFloat TextField::padding() const {
     switch (borderStyle_) {
         case TextBorderStyle::none:
             return 0;
@@ -359,7 +346,7 @@ Rect TextField::textRect(const Rect& b) const { return paddedRect(b); }
 
 // The three text areas share this; none goes through another's override.
 Rect TextField::paddedRect(const Rect& b) const {
-    const CGFloat h = horizontalPadding();
+    const CGFloat h = padding();
     Rect r(b.minX() + h, b.minY(), std::max<CGFloat>(0, b.width() - 2 * h), b.height());
     if (isClearButtonVisible()) {
         const CGFloat right = clearButtonRect(b).minX() - kClearButtonMargin;
@@ -381,9 +368,9 @@ Size TextField::intrinsicContentSize() const {
     else if (auto p = attributedPlaceholder())
         w = ts::measure(*p, style, 0).width;
     CGFloat height = ts::lineHeight(font_);
-    w += 2 * horizontalPadding();
+    w += 2 * padding();
     if (clearButtonMode_ != TextFieldViewMode::never) w += kClearButtonSide + 2 * kClearButtonMargin;
-    return ts::ceilSize({w, height + 2 * verticalPadding()});
+    return ts::ceilSize({w, height + 2 * padding()});
 }
 
 Size TextField::sizeThatFits(const Size&) const { return intrinsicContentSize(); }

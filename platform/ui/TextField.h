@@ -155,8 +155,8 @@ private:
     bool userReplace(fnd::Range range, std::u16string_view text);
     void textChanged();
     Rect paddedRect(const Rect& bounds) const;
-    CGFloat horizontalPadding() const;
-    CGFloat verticalPadding() const;
+    // The space between the border and the text, the same on every side.
+    CGFloat padding() const;
 
     std::u16string text_;
     std::optional<fnd::AttributedString> attributed_;

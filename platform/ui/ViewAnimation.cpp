@@ -64,7 +64,18 @@ struct BlockScope {
     BlockScope& operator=(const BlockScope&) = delete;
 };
 
+// Runs one animate call on the main thread (a call from elsewhere hops there). Without delay
+// and duration the changes apply at once and the completion runs right away, finished.
 void runBlock(Block block, const std::function<void()>& animations, std::function<void(bool)> completion) {
+    if (!dispatch::isMainThread()) {
+        dispatch::Queue::main()->async([=] { runBlock(block, animations, completion); });
+        return;
+    }
+    if (block.duration <= 0 && block.delay <= 0) {
+        performWithoutAnimation(animations);
+        if (completion) completion(true);
+        return;
+    }
     auto group = std::make_shared<Group>();
     group->completion = std::move(completion);
     block.group = group;
@@ -129,15 +140,6 @@ bool addAnimationForCurrentBlock(Layer& layer, const std::string& keyPath, const
 
 void animate(double duration, double delay, unsigned options, const std::function<void()>& animations,
              std::function<void(bool finished)> completion) {
-    if (!dispatch::isMainThread()) {
-        dispatch::Queue::main()->async([=] { animate(duration, delay, options, animations, completion); });
-        return;
-    }
-    if (duration <= 0 && delay <= 0) {
-        performWithoutAnimation(animations);
-        if (completion) completion(true);
-        return;
-    }
     Block b;
     b.duration = duration;
     b.delay = delay;
@@ -151,17 +153,6 @@ void animate(double duration, const std::function<void()>& animations, std::func
 
 void animateWithSpring(double duration, double delay, CGFloat damping, CGFloat initialVelocity, unsigned options,
                        const std::function<void()>& animations, std::function<void(bool finished)> completion) {
-    if (!dispatch::isMainThread()) {
-        dispatch::Queue::main()->async([=] {
-            animateWithSpring(duration, delay, damping, initialVelocity, options, animations, completion);
-        });
-        return;
-    }
-    if (duration <= 0 && delay <= 0) {
-        performWithoutAnimation(animations);
-        if (completion) completion(true);
-        return;
-    }
     Block b;
     b.duration = duration;
     b.delay = delay;

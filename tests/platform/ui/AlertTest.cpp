@@ -19,16 +19,7 @@ using ui::AlertControllerStyle;
 
 namespace {
 
-class AlertTest : public zendle_test::ManualClockTest {
-protected:
-    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
-    std::shared_ptr<Rec> a = rec("A", log);
-    std::shared_ptr<ui::Window> w;
-    void SetUp() override {
-        ManualClockTest::SetUp();
-        w = showInWindow(a);
-    }
-};
+class AlertTest : public ShownControllerTest {};
 
 TEST_F(AlertTest, TappedActionDismissesTheAlertAndRunsItsHandler) {
     auto alert = std::make_shared<AlertController>(u"Delete?", std::nullopt, AlertControllerStyle::alert);

@@ -1,5 +1,5 @@
 // A view controller that writes its life-cycle and containment calls into a shared log,
-// and a window to show controllers in.
+// a window to show controllers in, and a fixture with one such controller shown.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "platform/ui/Window.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/TestSupport.h"
 
 namespace vc_test {
 
@@ -74,6 +75,18 @@ inline std::shared_ptr<ui::Window> showInWindow(const std::shared_ptr<ui::ViewCo
     w->makeKeyAndVisible();
     return w;
 }
+
+// On the manual clock: controller "A", logging into `log`, the root of the visible window `w`.
+class ShownControllerTest : public zendle_test::ManualClockTest {
+protected:
+    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
+    std::shared_ptr<Rec> a = rec("A", log);
+    std::shared_ptr<ui::Window> w;
+    void SetUp() override {
+        ManualClockTest::SetUp();
+        w = showInWindow(a);
+    }
+};
 
 using Lines = std::vector<std::string>;
 

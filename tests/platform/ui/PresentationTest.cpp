@@ -15,14 +15,10 @@ using ui::ModalPresentationStyle;
 
 namespace {
 
-class PresentationTest : public zendle_test::ManualClockTest {
+class PresentationTest : public ShownControllerTest {
 protected:
-    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
-    std::shared_ptr<Rec> a = rec("A", log);
-    std::shared_ptr<ui::Window> w;
     void SetUp() override {
-        ManualClockTest::SetUp();
-        w = showInWindow(a);
+        ShownControllerTest::SetUp();
         log->take();
     }
     std::function<void()> mark(const std::string& s) {
