@@ -9,6 +9,7 @@
 #include "platform/foundation/Identifiers.h"
 #include "platform/foundation/Text.h"
 #include "Zendle/Utils/Report.h"
+#include "platform/ui/Screen.h"
 
 namespace zendle {
 
@@ -157,6 +158,10 @@ gfx::Color interpolate(const gfx::Color& from, const gfx::Color& to, CGFloat t) 
 gfx::Color randomColor() {
     er("implement");
     return gfx::Color::white();
+}
+
+gfx::ImagePtr image(const gfx::Color& color, CGFloat width, CGFloat height) {
+    return gfx::Image::blank(gfx::Size{width, height}, ui::Screen::main()->scale(), color);
 }
 
 // ---- Named colours ----

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
 
 namespace zendle {
 
@@ -83,6 +84,9 @@ gfx::Color withSlightAlpha(const gfx::Color& color);  // alpha 0.9
 gfx::Color interpolate(const gfx::Color& from, const gfx::Color& to, CGFloat t);
 // Not made yet: reports "implement" and answers white.
 gfx::Color randomColor();
+// An image of width x height points at the screen scale filled with the colour; null for a
+// side of 0 or less.
+gfx::ImagePtr image(const gfx::Color& color, CGFloat width, CGFloat height);
 
 // ---- Named colours ----
 
