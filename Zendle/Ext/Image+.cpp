@@ -146,18 +146,8 @@ ImagePtr tinted(const ImagePtr& image, const gfx::Color& color) {
     ctx->setFillColor(color);
     ctx->setBlendMode(gfx::BlendMode::screen);
     ctx->fillRect(full);
-    if (image) {
-        // Keep the tint only where the image is, times the colour's alpha. The alpha goes into
-        // the mask first: a destination-in draw at an alpha would blend the result back
-        // towards what was there instead of scaling it.
-        ImagePtr mask = image;
-        if (color.alpha() < 1) {
-            Context faded(size, scaleOf(image));
-            faded.drawImage(*image, full, gfx::BlendMode::normal, color.alpha());
-            mask = faded.makeImage();
-        }
-        if (mask) ctx->drawImage(*mask, full, gfx::BlendMode::destinationIn, 1);
-    }
+    // Keep the tint only where the image is, times the colour's alpha.
+    if (image) ctx->drawImage(*image, full, gfx::BlendMode::destinationIn, color.alpha());
     return orReceiver(ctx->makeImage(), image);
 }
 

@@ -291,8 +291,18 @@ void Context::drawImage(const Image& image, const Rect& rect) {
 void Context::drawImage(const Image& image, const Rect& rect, BlendMode mode, CGFloat alpha) {
     saveGState();
     setBlendMode(mode);
-    setAlpha(alpha);
-    drawImage(image, rect);
+    if (alpha < 1 && mode != BlendMode::normal) {
+        // The alpha scales the image before it is blended, as the platform does; the painter's
+        // opacity would instead mix the blended result back toward the old pixels.
+        Context faded(image.size(), image.scale(), false);
+        faded.setAlpha(std::max<CGFloat>(alpha, 0));
+        faded.drawImage(image, Rect{{0, 0}, image.size()});
+        setAlpha(1);
+        drawImage(*faded.makeImage(), rect);
+    } else {
+        setAlpha(alpha);
+        drawImage(image, rect);
+    }
     restoreGState();
 }
 

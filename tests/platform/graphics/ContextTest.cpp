@@ -219,6 +219,19 @@ TEST(ContextTest, DrawImageWithBlendAndAlphaLeavesStateAlone) {
     EXPECT_EQ(image->pixel(5, 0), kBlue);
 }
 
+TEST(ContextTest, AlphaScalesTheImageBeforeABlendMode) {
+    // Destination-in with an opaque image at alpha 0.5 keeps the red canvas at half alpha; mixing
+    // the blended result toward the old pixels would leave it opaque.
+    auto mask = Image::blank({2, 2}, 1, Color::black());
+    Context ctx({2, 2});
+    ctx.setFillColor(Color::red());
+    ctx.fillRect({0, 0, 2, 2});
+    ctx.drawImage(*mask, {0, 0, 2, 2}, BlendMode::destinationIn, 0.5);
+    const Pixel p = ctx.makeImage()->pixel(1, 1);
+    EXPECT_NEAR(p.alpha, 128, 2);
+    EXPECT_NEAR(p.red, 128, 2);  // premultiplied
+}
+
 TEST(ContextTest, ShadowFallsBesideTheShape) {
     // A sharp shadow offset by (5, 5): opaque black beside the rect, nothing further out.
     {

@@ -262,7 +262,8 @@ TEST(ImageTest, MergeBlendsOverTheRect) {
         {BlendMode::screen, 1, {222, 191, 251, 255}},
         {BlendMode::darken, 1, {100, 100, 50, 255}},
         {BlendMode::lighten, 1, {200, 150, 250, 255}},
-        {BlendMode::copy, 0.5, {150, 125, 150, 255}},
+        // Copy replaces the pixels with the image scaled by the alpha (premultiplied values).
+        {BlendMode::copy, 0.5, {50, 75, 125, 127}},
     };
     for (const Case& c : cases) {
         auto merged = base->merged(*top, {2, 0, 2, 2}, c.mode, c.alpha);
