@@ -230,6 +230,7 @@ sqlite3* openDatabase(const std::string& path) {
     bool ready = false;
     for (int attempt = 0; attempt < 5 && !ready; ++attempt) {
         ready = exec(db, "PRAGMA journal_mode=WAL") && exec(db, "PRAGMA synchronous=FULL") &&
+                exec(db, "PRAGMA secure_delete=ON") &&
                 exec(db,
                      "CREATE TABLE IF NOT EXISTS defaults ("
                      "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID");
@@ -424,6 +425,14 @@ void UserDefaults::set(const std::string& key, const Value& value) {
 }
 
 void UserDefaults::remove(const std::string& key) { impl_->write(key, std::nullopt); }
+
+void UserDefaults::removeLeavingNoTrace(const std::string& key) {
+    impl_->write(key, std::nullopt);
+    // Deleted content is zeroed in the pages written (secure_delete); folding the log back into
+    // the file and truncating it drops the older page images that still held the value.
+    std::lock_guard lock(impl_->mutex);
+    sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
 
 std::optional<std::string> UserDefaults::string(const std::string& key) const {
     auto v = object(key);

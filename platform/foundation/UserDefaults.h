@@ -31,6 +31,9 @@ public:
     std::optional<Value> object(const std::string& key) const;
     void set(const std::string& key, const Value& value);   // a null Value removes
     void remove(const std::string& key);
+    // Removes a value that must not linger on disk (a secret moved elsewhere): the freed pages
+    // are zeroed and the write-ahead log is checkpointed and truncated.
+    void removeLeavingNoTrace(const std::string& key);
 
     // Typed reads with the platform's conversions: numbers and numeric texts convert
     // ("7.0" reads as 7 for integer(), doubles truncate toward zero, "true"/"YES" (any case)
