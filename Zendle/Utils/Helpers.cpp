@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/CloudKeyValueStore.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
@@ -289,9 +290,7 @@ int detectLinks(std::u16string_view text) {
     return count;
 }
 
-// The cloud key-value store is not part of this build yet: it arrives with the settings
-// store, and this call is where it will be asked to synchronise.
-void syncKeyValueStore() {}
+void syncKeyValueStore() { fnd::CloudKeyValueStore::shared()->synchronize(); }
 
 // The desktop application has no alternate icons, so it always shows its primary one.
 void resetAppIcon() {}
