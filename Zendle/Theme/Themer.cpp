@@ -1,64 +1,31 @@
 #include "Zendle/Theme/Themer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
-#include <memory>
-#include <mutex>
+#include <random>
 
 #include "Zendle/Const/Options.h"
+#include "Zendle/Ext/Color+.h"
+#include "Zendle/Helper/Session.h"
 #include "Zendle/Utils/Notif.h"
 #include "Zendle/Utils/NotifNames.h"
+#include "Zendle/Utils/Queues.h"
 #include "Zendle/Utils/Report.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Files.h"
-#include "platform/foundation/Json.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/ui/Window.h"
 
 namespace zendle {
 
 namespace {
 
-// One theme's colours by name: the light and the dark text (equal for a plain entry; empty
-// when the entry has no variant for that state).
-struct ColorEntry {
-    std::string light;
-    std::string dark;
-};
-using ColorTable = std::map<std::string, ColorEntry>;
+constexpr const char* kThemeNameKey = "optThemeName";
+constexpr const char* kDarkThemeNameKey = "optDarkThemeName";
 
-std::optional<ColorTable> readTable(const std::string& bundlePath) {
-    auto bundle = fnd::Bundle::atPath(bundlePath);
-    if (!bundle) return std::nullopt;
-    auto path = bundle->pathForResource("Colors", "json");
-    if (!path) return std::nullopt;
-    auto bytes = fnd::Files::read(*path);
-    if (!bytes) return std::nullopt;
-    auto dict = fnd::jsonObject(*bytes);
-    if (!dict) return std::nullopt;
-    ColorTable table;
-    for (const auto& [name, value] : *dict) {
-        if (const auto* text = value.asText()) {
-            table[name] = {*text, *text};
-        } else if (const auto* variants = value.asDict()) {
-            ColorEntry entry;
-            if (auto it = variants->find("light"); it != variants->end() && it->second.asText())
-                entry.light = *it->second.asText();
-            if (auto it = variants->find("dark"); it != variants->end() && it->second.asText())
-                entry.dark = *it->second.asText();
-            table[name] = entry;
-        }
-    }
-    return table;
-}
-
-// The table of the main bundle of the moment, read once per bundle folder.
-const std::optional<ColorTable>& currentTable() {
-    static std::mutex mutex;
-    static std::map<std::string, std::optional<ColorTable>> tables;
-    std::string path = fnd::Bundle::main()->bundlePath();
-    std::lock_guard lock(mutex);
-    auto it = tables.find(path);
-    if (it == tables.end()) it = tables.emplace(path, readTable(path)).first;
-    return it->second;
+const std::string& pick(const std::array<std::string, 4>& choices) {
+    static std::mt19937 engine{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> index(0, choices.size() - 1);
+    return choices[index(engine)];
 }
 
 }  // namespace
@@ -68,10 +35,62 @@ Themer& Themer::shared() {
     return store;
 }
 
+Themer::Themer() : highlightColor(veskGreenHighlight()), darkHighlightColor(veskDarkGreenHighlight()) {
+    for (Theme theme : allThemes)
+        for (const auto& [key, hex] : colorTable(theme)) setHex(rawValue(theme), key, hex);
+    for (DarkTheme theme : allDarkThemes)
+        for (const auto& [key, hex] : colorTable(theme)) setDarkHex(rawValue(theme), key, hex);
+    updateCurTheme();
+    delay(0.02, dispatch::Queue::main(), [] {
+        delay(3, dispatch::Queue::main(), [] { Themer::shared().applyInterfaceStyle(); });
+    });
+}
+
+const ui::NavigationBarAppearance& Themer::navBarAppearance() {
+    if (!navBarAppearance_) {
+        ui::NavigationBarAppearance appearance;
+        appearance.configureWithOpaqueBackground();
+        appearance.backgroundColor = gfx::Color::dynamic([](gfx::InterfaceStyle style) {
+            return style == gfx::InterfaceStyle::dark ? gfx::Color::black() : gfx::Color::white();
+        });
+        appearance.shadowColor = gfx::Color::clear();
+        appearance.shadowImageName.clear();
+        navBarAppearance_ = std::move(appearance);
+    }
+    return *navBarAppearance_;
+}
+
+void Themer::setHex(const std::string& theme, const std::string& key, const std::string& hex) {
+    themeToNameToImages.try_emplace(theme);
+    themeToNameToHexes[theme][key] = hex;
+}
+
+void Themer::setDarkHex(const std::string& darkTheme, const std::string& key, const std::string& hex) {
+    darkThemeToNameToImages.try_emplace(darkTheme);
+    darkThemeToNameToHexes[darkTheme][key] = hex;
+}
+
+void Themer::updateCurTheme() {
+    std::string name = stringForOption(kThemeNameKey);
+    if (name.empty()) {
+        cachedCurTheme = Theme::base;
+        return;
+    }
+    cachedCurTheme = themeFromRawValue(name).value_or(Theme::base);
+    updateCurDarkTheme();
+}
+
+void Themer::updateCurDarkTheme() {
+    cachedCurDarkTheme = stringForOption(kDarkThemeNameKey) == "cooba" ? DarkTheme::cooba : DarkTheme::base;
+}
+
+void Themer::addDarkChangeWork(std::function<void()> work) { darkChangeWork_.push_back(std::move(work)); }
+
 bool Themer::isDarkTheme() {
     double stored = valueForOption(std::string(optMacDarkMode));
-    // A damaged value (not a number) follows the system, as 0 does; the infinities are
-    // non-zero values other than 1, which choose light.
+    // A value that is no finite number within the integer range cannot name a mode: not a
+    // number follows the system as 0 does; the infinities and huge values are non-zero values
+    // other than 1, which choose light.
     bool dark;
     if (std::isnan(stored) || std::trunc(stored) == 0)
         dark = isDarkSystemTrait;
@@ -79,25 +98,85 @@ bool Themer::isDarkTheme() {
         dark = std::trunc(stored) == 1;
     bool before = cachedIsDarkTheme;
     cachedIsDarkTheme = dark;
-    if (dark != before) {
-        postNotif(notifThemeChanged);
-        postNotif(notifReloadData);
-    }
+    if (dark == before) return dark;
+
+    delay(3, dispatch::Queue::main(), [] { Themer::shared().applyInterfaceStyle(); });
+    // A copy: a work item may add further work.
+    auto work = darkChangeWork_;
+    for (const auto& item : work) item();
+    postNotif(notifThemeChanged);
+    postNotif(notifReloadData);
     return dark;
 }
 
-std::optional<std::string> Themer::hex(const std::string& name) {
-    bool dark = isDarkTheme();
-    const auto& table = currentTable();
-    if (!table) {
-        er("Missing theme:base");
-        return std::nullopt;
+const ColorTable* Themer::tableInForce() {
+    if (isDarkTheme()) {
+        auto it = darkThemeToNameToHexes.find(rawValue(cachedCurDarkTheme));
+        if (it == darkThemeToNameToHexes.end()) {
+            er("Missing theme:" + rawValue(cachedCurDarkTheme));
+            return nullptr;
+        }
+        return &it->second;
     }
-    auto it = table->find(name);
+    auto it = themeToNameToHexes.find(rawValue(cachedCurTheme));
+    if (it == themeToNameToHexes.end()) {
+        er("Missing theme:" + rawValue(cachedCurTheme));
+        return nullptr;
+    }
+    return &it->second;
+}
+
+std::optional<std::string> Themer::hex(const std::string& key) {
+    const ColorTable* table = tableInForce();
+    if (!table) return std::nullopt;
+    auto it = table->find(key);
     if (it == table->end()) return std::nullopt;
-    const std::string& text = dark ? it->second.dark : it->second.light;
-    if (text.empty()) return std::nullopt;
-    return text;
+    return it->second;
+}
+
+std::string Themer::tintHex() { return hex("tint").value_or(defaultHex); }
+std::string Themer::inlineHex() { return hex("inline").value_or(defaultHex); }
+
+bool Themer::updateKeyboardAppearance() {
+    bool dark = isDarkTheme() || isDarkKeyboardTheme(cachedCurTheme);
+    auto appearance = dark ? ui::KeyboardAppearance::dark : ui::KeyboardAppearance::default_;
+    if (dispatch::isMainThread())
+        textFieldKeyboardAppearance = appearance;
+    else
+        dispatch::Queue::main()->async([appearance] { Themer::shared().textFieldKeyboardAppearance = appearance; },
+                                       dispatch::QoS::userInitiated);
+    return dark;
+}
+
+void Themer::applyInterfaceStyle() {
+    updateCurDarkTheme();
+    isDarkTheme();
+    if (auto window = Sessioner::shared()->window())
+        window->setOverrideUserInterfaceStyle(cachedIsDarkTheme ? gfx::InterfaceStyle::dark
+                                                                : gfx::InterfaceStyle::light);
+}
+
+void Themer::resetInterfaceStyle() {
+    if (auto window = Sessioner::shared()->window())
+        window->setOverrideUserInterfaceStyle(gfx::InterfaceStyle::unspecified);
+}
+
+gfx::Color Themer::randomHeaderColor() {
+    static const std::array<std::string, 4> darkSet{"bd7f7e", "e67c78", "daaa1a", "837665"};
+    static const std::array<std::string, 4> warmSet{"ed9f9e", "f2bbb9", "f8ecc7", "a79c8d"};
+    static const std::array<std::string, 4> coolSet{"c4e997", "8ebd92", "518687", "56435e"};
+    if (isDarkTheme()) return colorWithHex(pick(darkSet));
+    switch (cachedCurTheme) {
+        case Theme::warm:
+        case Theme::cooba:
+        case Theme::pink:
+        case Theme::yellowPurple: return colorWithHex(pick(warmSet));
+        default: return colorWithHex(pick(coolSet));
+    }
+}
+
+gfx::Color Themer::greenText() {
+    return isDarkTheme() ? gfx::Color::fromRGBA32(0x82C638FF) : gfx::Color::fromRGBA32(0x5B8A27FF);
 }
 
 }  // namespace zendle

@@ -1,5 +1,3 @@
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,38 +17,24 @@
 namespace zendle {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A resources folder of our own with a colour table, so the cases do not depend on the
-// shipped one.
-const std::string& themeResources() {
-    static const std::string root = [] {
-        fs::path r = fs::path(zendle_test::testHome()) / "theme-resources";
-        fs::create_directories(r);
-        std::ofstream(r / "Colors.json") << R"({
-            "text": {"light": "112233", "dark": "DDEEFF"},
-            "bg": "#fafafa",
-            "date": {"light": "102030"},
-            "time": {"light": "405060", "dark": "a0b0c080"}
-        })";
-        return r.string();
-    }();
-    return root;
-}
-
 class ColorThemeTest : public zendle_test::ManualClockTest {
 protected:
     void SetUp() override {
         ManualClockTest::SetUp();
         Themer::shared().isDarkSystemTrait = false;
+        // The base light theme and the base dark theme.
+        fnd::UserDefaults::standard()->remove("optThemeName");
+        fnd::UserDefaults::standard()->remove("optDarkThemeName");
+        Themer::shared().updateCurTheme();
+        Themer::shared().updateCurDarkTheme();
         setMode(2);
-        dispatch::MainLoop::runFor(1);  // drain theme-change posts of earlier cases
+        dispatch::MainLoop::runFor(5);  // drain theme-change posts and style changes of earlier cases
     }
     void TearDown() override {
         fnd::UserDefaults::standard()->remove(optMacDarkMode);
         Themer::shared().isDarkSystemTrait = false;
         Themer::shared().isDarkTheme();
-        dispatch::MainLoop::runFor(1);
+        dispatch::MainLoop::runFor(5);
         ManualClockTest::TearDown();
     }
     // 1 dark, 2 light, 0 the system appearance.
@@ -58,7 +42,6 @@ protected:
         fnd::UserDefaults::standard()->set(optMacDarkMode, mode);
         Themer::shared().isDarkTheme();
     }
-    zendle_test::ScopedEnv resources{"ZENDLE_RESOURCES", themeResources()};
 };
 
 TEST_F(ColorThemeTest, ThemeColoursFollowTheDarkStateWithTheDefaultAsFallback) {
@@ -66,25 +49,26 @@ TEST_F(ColorThemeTest, ThemeColoursFollowTheDarkStateWithTheDefaultAsFallback) {
         int mode;
         const char* text;
         const char* bg;
-        const char* date;
+        const char* menuHeader;
     };
-    for (const Case& c : {Case{2, "112233", "fafafa", "102030"}, Case{1, "DDEEFF", "fafafa", defaultHex}}) {
+    // Base light and base dark; neither table holds "menuHeader".
+    for (const Case& c : {Case{2, "23232d", "f9f9f9", defaultHex}, Case{1, "f1f1f1", "191919", defaultHex}}) {
         SCOPED_TRACE(c.mode);
         setMode(c.mode);
         EXPECT_EQ(curTextColor(), colorWithHex(std::string(c.text)));
         EXPECT_EQ(curBg(), colorWithHex(std::string(c.bg)));
-        EXPECT_EQ(themeColor("date"), colorWithHex(std::string(c.date)));
+        EXPECT_EQ(themeColor("menuHeader"), colorWithHex(std::string(c.menuHeader)));
         EXPECT_EQ(themeColor("no such colour"), colorWithHex(std::string(defaultHex)));
     }
-    EXPECT_EQ(themeColor("time").alpha(), 128.0 / 255) << "eight digits carry the alpha";
 }
 
 TEST_F(ColorThemeTest, MissingTableIsReportedAndGivesTheDefault) {
-    zendle_test::ScopedEnv empty{"ZENDLE_RESOURCES", zendle_test::testHome()};
+    auto saved = Themer::shared().themeToNameToHexes.extract("base");
     zendle_test::LogCapture log;
     EXPECT_EQ(Themer::shared().hex("text"), std::nullopt);
     EXPECT_EQ(curTextColor(), colorWithHex(std::string("f0a453")));
     EXPECT_GE(log.count("Missing theme:base"), 1u);
+    Themer::shared().themeToNameToHexes.insert(std::move(saved));
 }
 
 TEST_F(ColorThemeTest, DarkStateComesFromTheSettingOrTheSystemAndAnnouncesChanges) {
@@ -149,7 +133,7 @@ TEST_F(ColorThemeTest, DateTimeColoursDimPastDates) {
     fnd::Date now = fnd::Date::now();
     fnd::Date past{now.secondsSince1970 - 1};
     fnd::Date future{now.secondsSince1970 + 60};
-    auto themePair = std::make_pair(colorWithHex(std::string("102030")), colorWithHex(std::string("405060")));
+    auto themePair = std::make_pair(colorWithHex(std::string("d87d1d")), colorWithHex(std::string("d87d1d")));
     EXPECT_EQ(dateTimeColors(std::nullopt), themePair);
     EXPECT_EQ(dateTimeColors(now), themePair);
     EXPECT_EQ(dateTimeColors(future), themePair);
@@ -159,8 +143,8 @@ TEST_F(ColorThemeTest, DateTimeColoursDimPastDates) {
     setMode(1);
     auto dark = colorWithHex(std::string("888888"));
     EXPECT_EQ(dateTimeColors(past), std::make_pair(dark, dark));
-    EXPECT_EQ(dateTimeColors(std::nullopt),
-              std::make_pair(colorWithHex(std::string(defaultHex)), colorWithHex(std::string("a0b0c080"))));
+    auto darkTheme = colorWithHex(std::string("ecb064"));
+    EXPECT_EQ(dateTimeColors(std::nullopt), std::make_pair(darkTheme, darkTheme));
 }
 
 TEST(ColorThemeSizesTest, ThumbnailSizes) {
