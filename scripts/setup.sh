@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   libicu-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
-  qt6-base-dev fonts-dejavu-core fonts-noto-cjk fonts-noto-cjk-extra fonts-open-sans fonts-arphic-ukai
+  qt6-base-dev libqt6svg6 adwaita-icon-theme fonts-dejavu-core fonts-noto-cjk fonts-noto-cjk-extra fonts-open-sans fonts-arphic-ukai
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

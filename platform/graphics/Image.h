@@ -78,6 +78,9 @@ public:
     static ImagePtr fromData(std::string_view bytes, CGFloat scale = 1);
     // Reads and decodes a file; none when it cannot be read or decoded.
     static ImagePtr fromFile(const std::string& path, CGFloat scale = 1);
+    // Renders an SVG file at `sizeInPoints` (pixels: the size times the scale, rounded up);
+    // none when the file cannot be read or rendered, or the size is empty.
+    static ImagePtr fromSVGFile(const std::string& path, Size sizeInPoints, CGFloat scale = 1);
     // An image of `size` points (rounded up to whole pixels) filled with `fill`.
     static ImagePtr blank(Size size, CGFloat scale = 1, const Color& fill = Color::clear());
     // Copies a caller's RGBA buffer (8 bits per component, `bytesPerRow` bytes per row, at
