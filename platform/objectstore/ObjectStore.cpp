@@ -428,6 +428,8 @@ struct Observer {
     }
     void check() {
         if (!active || !started) return;
+        // An open write on the observed handle is not news yet: its commit signals again.
+        if (results->store->impl().inWrite) return;
         Change c;
         c.kind = Change::Kind::update;
         try {

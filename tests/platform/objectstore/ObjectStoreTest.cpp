@@ -337,6 +337,27 @@ TEST(ObjectStore, ObservationDeliversIndexSets) {
     ASSERT_EQ(seen.changes.size(), 1u);
     EXPECT_EQ(seen.changes[0].insertions, V{0});
 
+    // A write still open on the observed handle is not reported until it commits; a cancelled
+    // one is never reported.
+    seen.changes.clear();
+    s->beginWrite();
+    s->create("Item", item("f", "t", 1, 2));
+    q->async([] {
+        // A commit anywhere in the process makes the observers check.
+        auto other = Store::open(config("observe-other"));
+        other->write([&] { other->create("Item", item("g", "t", 1)); });
+    });
+    q->drain();
+    dispatch::MainLoop::drain();
+    EXPECT_TRUE(seen.changes.empty());
+    s->cancelWrite();
+    dispatch::MainLoop::drain();
+    EXPECT_TRUE(seen.changes.empty());
+    s->write([&] { s->create("Item", item("f", "t", 1, 2)); });
+    dispatch::MainLoop::drain();
+    ASSERT_EQ(seen.changes.size(), 1u);
+    EXPECT_EQ(seen.changes[0].insertions, V{0});
+
     // A released token stops delivery.
     token.reset();
     seen.changes.clear();
