@@ -11,135 +11,13 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/StoredValue.h"
 #include "platform/foundation/Text.h"
 
 namespace fnd {
 
 namespace {
 
-// ---- Stored form: tagged JSON, so every kind survives ----
-// ["n"] null, ["b",true], ["i",7], ["r",7.5] (or ["r","nan"|"inf"|"-inf"]), ["s","text"],
-// ["S","<hex>"] (text that is not UTF-8), ["t",secondsSince1970], ["x","<hex>"] (data),
-// ["a",[...]], ["o",{...}].
-
-std::string toHex(const std::string& bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 0x0F];
-    }
-    return out;
-}
-
-std::optional<std::string> fromHex(const std::string& hex) {
-    if (hex.size() % 2) return std::nullopt;
-    auto val = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        int h = val(hex[i]), l = val(hex[i + 1]);
-        if (h < 0 || l < 0) return std::nullopt;
-        out += static_cast<char>(h * 16 + l);
-    }
-    return out;
-}
-
-Json encode(const Value& v) {
-    switch (v.kind()) {
-        case Value::Kind::null: return Json::array({"n"});
-        case Value::Kind::boolean: return Json::array({"b", *v.asBool()});
-        case Value::Kind::integer: return Json::array({"i", *v.asInt()});
-        case Value::Kind::real: {
-            double d = *v.asDouble();
-            if (std::isnan(d)) return Json::array({"r", "nan"});
-            if (std::isinf(d)) return Json::array({"r", d > 0 ? "inf" : "-inf"});
-            return Json::array({"r", d});
-        }
-        case Value::Kind::text:
-            if (isValidUtf8(*v.asText())) return Json::array({"s", *v.asText()});
-            return Json::array({"S", toHex(*v.asText())});
-        case Value::Kind::date: return Json::array({"t", v.asDate()->secondsSince1970});
-        case Value::Kind::data: return Json::array({"x", toHex(v.asData()->bytes)});
-        case Value::Kind::array: {
-            Json a = Json::array();
-            for (const Value& e : *v.asArray()) a.push_back(encode(e));
-            return Json::array({"a", std::move(a)});
-        }
-        case Value::Kind::dict: {
-            Json o = Json::object();
-            // A key that is not UTF-8 cannot be a JSON key; it is kept in hex behind a marker.
-            for (const auto& [k, e] : *v.asDict())
-                o[isValidUtf8(k) ? k : "\x01" + toHex(k)] = encode(e);
-            return Json::array({"o", std::move(o)});
-        }
-    }
-    return Json::array({"n"});
-}
-
-std::optional<Value> decode(const Json& j) {
-    if (!j.is_array() || j.empty() || !j[0].is_string()) return std::nullopt;
-    const std::string& tag = j[0].get_ref<const std::string&>();
-    if (tag == "n") return Value();
-    if (j.size() != 2) return std::nullopt;
-    const Json& p = j[1];
-    if (tag == "b" && p.is_boolean()) return Value(p.get<bool>());
-    if (tag == "i" && p.is_number_integer()) return Value(static_cast<long long>(p.get<std::int64_t>()));
-    if (tag == "r") {
-        if (p.is_number()) return Value(p.get<double>());
-        if (p == "nan") return Value(std::numeric_limits<double>::quiet_NaN());
-        if (p == "inf") return Value(std::numeric_limits<double>::infinity());
-        if (p == "-inf") return Value(-std::numeric_limits<double>::infinity());
-        return std::nullopt;
-    }
-    if (tag == "s" && p.is_string()) return Value(p.get<std::string>());
-    if (tag == "S" && p.is_string()) {
-        if (auto bytes = fromHex(p.get<std::string>())) return Value(std::move(*bytes));
-        return std::nullopt;
-    }
-    if (tag == "t" && p.is_number()) return Value(DateValue{p.get<double>()});
-    if (tag == "x" && p.is_string()) {
-        if (auto bytes = fromHex(p.get<std::string>())) return Value(DataValue{std::move(*bytes)});
-        return std::nullopt;
-    }
-    if (tag == "a" && p.is_array()) {
-        ValueArray a;
-        for (const Json& e : p) {
-            auto v = decode(e);
-            if (!v) return std::nullopt;
-            a.push_back(std::move(*v));
-        }
-        return Value(std::move(a));
-    }
-    if (tag == "o" && p.is_object()) {
-        ValueDict d;
-        for (const auto& [k, e] : p.items()) {
-            auto v = decode(e);
-            if (!v) return std::nullopt;
-            std::string key = k;
-            if (!key.empty() && key[0] == '\x01') {
-                auto raw = fromHex(key.substr(1));
-                if (!raw) return std::nullopt;
-                key = std::move(*raw);
-            }
-            d.emplace(std::move(key), std::move(*v));
-        }
-        return Value(std::move(d));
-    }
-    return std::nullopt;
-}
-
-std::optional<Value> decodeText(const std::string& text) {
-    Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) return std::nullopt;
-    return decode(j);
-}
-
-std::string encodeText(const Value& v) { return encode(v).dump(); }
 
 // ---- Conversions of the typed reads ----
 
@@ -307,7 +185,7 @@ struct UserDefaults::Impl {
         if (rc == SQLITE_ROW) {
             auto p = reinterpret_cast<const char*>(sqlite3_column_text(selectStmt, 0));
             int n = sqlite3_column_bytes(selectStmt, 0);
-            out = decodeText(p ? std::string(p, static_cast<std::size_t>(n)) : std::string());
+            out = decodeStoredValue(p ? std::string(p, static_cast<std::size_t>(n)) : std::string());
             if (out && out->isNull()) out.reset();
         }
         finish(selectStmt);
@@ -320,7 +198,7 @@ struct UserDefaults::Impl {
         dropCacheIfChangedElsewhere();
         sqlite3_stmt* st = value ? upsertStmt : deleteStmt;
         bindText(st, 1, key);
-        if (value) bindText(st, 2, encodeText(*value));
+        if (value) bindText(st, 2, encodeStoredValue(*value));
         int rc = sqlite3_step(st);
         finish(st);
         if (rc == SQLITE_DONE)
@@ -503,7 +381,7 @@ ValueDict UserDefaults::dictionaryRepresentation() const {
     Statement st(impl_->db, "SELECT key, value FROM defaults");
     if (!st) return all;
     while (sqlite3_step(st.stmt) == SQLITE_ROW) {
-        auto v = decodeText(st.columnText(1));
+        auto v = decodeStoredValue(st.columnText(1));
         if (v && !v->isNull()) all.emplace(st.columnText(0), std::move(*v));
     }
     return all;
