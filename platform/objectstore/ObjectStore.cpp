@@ -357,6 +357,56 @@ struct ResultsState {
         stampVersion = version;
         stampGeneration = im.generation;
     }
+    // A column value in SQLite's order (BINARY collation): NULL, then numbers by value (an
+    // integer and a real compared as numbers), then texts, then blobs, both byte by byte with
+    // the shorter first on a common prefix.
+    struct SortValue {
+        int kind = SQLITE_NULL;
+        std::int64_t integer = 0;
+        double real = 0;
+        std::string bytes;
+    };
+    static SortValue sortValue(sqlite3_stmt* st, int c) {
+        SortValue v;
+        v.kind = sqlite3_column_type(st, c);
+        if (v.kind == SQLITE_INTEGER) {
+            v.integer = sqlite3_column_int64(st, c);
+        } else if (v.kind == SQLITE_FLOAT) {
+            v.real = sqlite3_column_double(st, c);
+        } else if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
+            const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c)) : sqlite3_column_blob(st, c);
+            if (p) v.bytes.assign(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+        }
+        return v;
+    }
+    static int rank(int kind) {
+        switch (kind) {
+            case SQLITE_NULL: return 0;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: return 1;
+            case SQLITE_TEXT: return 2;
+            default: return 3;
+        }
+    }
+    static int compare(const SortValue& a, const SortValue& b) {
+        int ra = rank(a.kind), rb = rank(b.kind);
+        if (ra != rb) return ra < rb ? -1 : 1;
+        switch (ra) {
+            case 0: return 0;
+            case 1: {
+                if (a.kind == SQLITE_INTEGER && b.kind == SQLITE_INTEGER)
+                    return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+                long double x = a.kind == SQLITE_INTEGER ? static_cast<long double>(a.integer) : a.real;
+                long double y = b.kind == SQLITE_INTEGER ? static_cast<long double>(b.integer) : b.real;
+                return x < y ? -1 : (x > y ? 1 : 0);
+            }
+            default: {
+                int r = a.bytes.compare(b.bytes);
+                return r < 0 ? -1 : (r > 0 ? 1 : 0);
+            }
+        }
+    }
+
     void query() {
         auto& im = store->impl();
         const auto& t = im.type(type);
@@ -364,24 +414,44 @@ struct ResultsState {
             if (t.property(key)) return q(key);
             return std::nullopt;
         };
-        std::string order;
-        for (auto& s : sorts) {
+        for (auto& s : sorts)
             if (!t.property(s.key)) fail("unknown sort key '" + s.key + "'");
-            order += q(s.key) + (s.ascending ? " ASC, " : " DESC, ");
-        }
-        order += "rowid ASC";
+        // Every matching row is read anyway, so the rows come from a plain scan (or the index
+        // that suits the WHERE clause) and are put in order here: by the first sort key, and
+        // rows that tie on it by the other keys (read only for those rows), then by rowid.
+        // Asking SQLite for the order makes it walk an index with a table look-up per row, or
+        // sort whole records, several times slower for large results.
         std::optional<fnd::Predicate::Sql> sql;
         if (predicate) sql = predicate->toSql(column);
-        std::string text = "SELECT * FROM " + q(type);
+        // Only a predicate evaluated in memory needs whole rows.
+        const bool inMemory = predicate && !sql;
+        std::string text = inMemory ? "SELECT *" : "SELECT \"id\", \"_odb_rev\"";
+        text += ", rowid";
+        if (!sorts.empty()) text += ", " + q(sorts[0].key);
+        text += " FROM " + q(type);
         if (sql) text += " WHERE " + sql->where;
-        text += " ORDER BY " + order;
         Stmt st(im.db, text);
         if (sql)
             for (std::size_t i = 0; i < sql->bindings.size(); ++i) st.bind(static_cast<int>(i + 1), sql->bindings[i]);
-        ids.clear();
-        revs.clear();
+        const int total = sqlite3_column_count(st.s);
+        const int keyColumn = sorts.empty() ? -1 : total - 1;
+        const int rowidColumn = total - (sorts.empty() ? 1 : 2);
+        int idColumn = -1, revColumn = -1;
+        for (int c = 0; c < rowidColumn; ++c) {
+            std::string name = sqlite3_column_name(st.s, c);
+            if (name == "id") idColumn = c;
+            else if (name == "_odb_rev") revColumn = c;
+        }
+
+        struct Row {
+            std::string id;
+            std::int64_t rev = 0;
+            std::int64_t rowid = 0;
+            SortValue key;
+        };
+        std::vector<Row> rows;
         while (st.step()) {
-            if (predicate && !sql) {
+            if (inMemory) {
                 auto row = im.decodeRow(st, t);
                 if (!predicate->evaluate([&](const std::string& k) {
                         auto it = row.find(k);
@@ -389,16 +459,66 @@ struct ResultsState {
                     }))
                     continue;
             }
-            int n = sqlite3_column_count(st.s);
-            std::string id;
-            std::int64_t rev = 0;
-            for (int c = 0; c < n; ++c) {
-                std::string name = sqlite3_column_name(st.s, c);
-                if (name == "id") id = st.text(c);
-                else if (name == "_odb_rev") rev = st.integer(c);
+            Row r;
+            r.id = idColumn >= 0 ? st.text(idColumn) : std::string();
+            r.rev = revColumn >= 0 ? st.integer(revColumn) : 0;
+            r.rowid = st.integer(rowidColumn);
+            if (keyColumn >= 0) r.key = sortValue(st.s, keyColumn);
+            rows.push_back(std::move(r));
+        }
+
+        // Positions are sorted, not the rows themselves: moving rows costs more than comparing.
+        const bool firstAscending = sorts.empty() || sorts[0].ascending;
+        std::vector<std::size_t> order(rows.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+            const Row& a = rows[x];
+            const Row& b = rows[y];
+            int r = compare(a.key, b.key);
+            if (r != 0) return firstAscending ? r < 0 : r > 0;
+            return a.rowid < b.rowid;
+        });
+
+        if (sorts.size() > 1) {
+            std::string more;
+            for (std::size_t k = 1; k < sorts.size(); ++k) more += (k > 1 ? ", " : "") + q(sorts[k].key);
+            std::optional<Stmt> lookup;
+            for (std::size_t i = 0; i < order.size();) {
+                std::size_t j = i + 1;
+                while (j < order.size() && compare(rows[order[i]].key, rows[order[j]].key) == 0) ++j;
+                if (j - i > 1) {
+                    if (!lookup) lookup.emplace(im.db, "SELECT " + more + " FROM " + q(type) + " WHERE rowid = ?");
+                    std::vector<std::pair<std::vector<SortValue>, std::size_t>> keyed;
+                    for (std::size_t k = i; k < j; ++k) {
+                        sqlite3_reset(lookup->s);
+                        lookup->bind(1, static_cast<long long>(rows[order[k]].rowid));
+                        std::vector<SortValue> keys;
+                        if (lookup->step())
+                            for (int c = 0; c < static_cast<int>(sorts.size()) - 1; ++c) keys.push_back(sortValue(lookup->s, c));
+                        keys.resize(sorts.size() - 1);
+                        keyed.emplace_back(std::move(keys), order[k]);
+                    }
+                    // The run is in rowid order already: a stable sort keeps it for ties.
+                    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+                        for (std::size_t k = 1; k < sorts.size(); ++k) {
+                            int r = compare(a.first[k - 1], b.first[k - 1]);
+                            if (r != 0) return sorts[k].ascending ? r < 0 : r > 0;
+                        }
+                        return false;
+                    });
+                    for (std::size_t k = i; k < j; ++k) order[k] = keyed[k - i].second;
+                }
+                i = j;
             }
-            ids.push_back(std::move(id));
-            revs.push_back(rev);
+        }
+
+        ids.clear();
+        revs.clear();
+        ids.reserve(rows.size());
+        revs.reserve(rows.size());
+        for (std::size_t i : order) {
+            ids.push_back(std::move(rows[i].id));
+            revs.push_back(rows[i].rev);
         }
     }
 };
