@@ -15,7 +15,7 @@ namespace zendle_test {
 // The ZENDLE_HOME folder the test program runs in (fresh, removed at exit).
 const std::string& testHome();
 
-// Installs the manual clock at `start` (seconds since 1970; default 2026-12-17 09:15:02 UTC)
+// Installs the manual clock at `start` (seconds since 1970; default 2026-12-16 09:15:02 UTC)
 // for the life of the fixture, and restores the system clock after it.
 class ManualClockTest : public ::testing::Test {
 protected:
