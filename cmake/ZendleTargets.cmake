@@ -1,11 +1,14 @@
-# zendle_library(NAME DIRS... LINKS ...): a static library of every .cpp below the
-# given folders (re-globbed at each build, so new files join without editing CMake).
+# zendle_library(NAME DIRS... [EXCLUDE dirs...] LINKS ...): a static library of every .cpp below the
+# given folders but the excluded ones (re-globbed at each build, so new files join without editing CMake).
 function(zendle_library name)
-  cmake_parse_arguments(ZL "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ZL "" "" "DIRS;EXCLUDE;LINKS" ${ARGN})
   set(srcs)
   foreach(dir ${ZL_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(dir ${ZL_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/")
   endforeach()
   if(NOT srcs)
     add_library(${name} INTERFACE)

@@ -148,4 +148,8 @@ inline constexpr std::array<const char*, 69> allNotifNames{
     notifTogglePin,
 };
 
+// Posted by the note store with the number of notes in use as its object, after the timeline's
+// window loads and after a count of the notes.
+inline constexpr const char* notifNoteCountUpdated = "notifNoteCountUpdated";
+
 }  // namespace zendle
