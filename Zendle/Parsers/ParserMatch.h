@@ -1,0 +1,23 @@
+// Small matching helpers shared by the phrase parsers.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Regex.h"
+
+namespace zendle {
+
+// The first match in the whole text; none when the expression is absent or nothing matches.
+std::optional<fnd::TextCheckingResult> firstMatch(const std::shared_ptr<const fnd::Regex>& regex,
+                                                  std::u16string_view text);
+// Every match in the whole text in text order; empty when the expression is absent.
+std::vector<fnd::TextCheckingResult> allMatches(const std::shared_ptr<const fnd::Regex>& regex,
+                                                std::u16string_view text);
+// The text of a group that counts: it took part in the match and is not empty.
+std::optional<std::u16string> groupText(std::u16string_view text, const fnd::TextCheckingResult& match,
+                                        std::size_t group);
+
+}  // namespace zendle
