@@ -315,6 +315,9 @@ const odb::Schema& rlmSchema() {
                  {"mediaIDs", PropertyType::text},
              })
             noteR.properties.push_back(p);
+        // Answers the timeline (notes not deleted, by date) from the index alone: the id and
+        // change counter the results keep are in it, the note texts are not read.
+        noteR.compoundIndexes = {{"deleteDate", "date", "_odb_rev", "id"}};
         odb::ObjectSchema mediaR{MediaR::className, base(false)};
         for (auto p : std::vector<odb::Property>{
                  {"noteID", PropertyType::text, false, true},

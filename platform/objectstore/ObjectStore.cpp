@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -166,6 +167,38 @@ Schema normalised(const Schema& in) {
             }
         }
         if (!hasId) t.properties.insert(t.properties.begin(), Property{"id", PropertyType::text, false, false});
+        std::set<std::vector<std::string>> indexes;
+        for (auto& columns : t.compoundIndexes) {
+            std::set<std::string> seen;
+            for (auto& c : columns)
+                if ((c != "_odb_rev" && !t.property(c)) || !seen.insert(c).second)
+                    fail("bad column '" + c + "' in an index of '" + t.name + "'");
+            if (columns.empty() || !indexes.insert(columns).second) fail("bad compound index of '" + t.name + "'");
+        }
+    }
+    return out;
+}
+
+// The store's own indexes (name, CREATE statement) for a schema. Single-property indexes are
+// named "_odbidx_<type>_<property>"; compound ones join type and columns with '.', which no
+// identifier holds, so no two names meet. The statement is kept as SQLite keeps it in
+// sqlite_master, so an index already there can be recognised by its text.
+std::vector<std::pair<std::string, std::string>> wantedIndexes(const Schema& schema) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& t : schema.types) {
+        for (auto& p : t.properties)
+            if (p.indexed && p.name != "id") {
+                std::string name = "_odbidx_" + t.name + "_" + p.name;
+                out.emplace_back(name, "CREATE INDEX " + q(name) + " ON " + q(t.name) + " (" + q(p.name) + ")");
+            }
+        for (auto& columns : t.compoundIndexes) {
+            std::string name = "_odbidx_" + t.name, list;
+            for (auto& c : columns) {
+                name += "." + c;
+                list += (list.empty() ? "" : ", ") + q(c);
+            }
+            out.emplace_back(name, "CREATE INDEX " + q(name) + " ON " + q(t.name) + " (" + list + ")");
+        }
     }
     return out;
 }
@@ -204,8 +237,23 @@ struct StoreImpl {
     void requireWrite() const {
         if (!inWrite) fail("cannot modify objects outside a write transaction");
     }
+    // Statements run often, prepared once per handle. A user resets its statement when done
+    // (ResetOnExit), so no read stays open between calls.
+    std::map<std::string, std::unique_ptr<Stmt>> prepared;
+    Stmt& cached(const std::string& sql) {
+        auto& slot = prepared[sql];
+        if (!slot) slot = std::make_unique<Stmt>(db, sql);
+        sqlite3_clear_bindings(slot->s);
+        return *slot;
+    }
+    struct ResetOnExit {
+        Stmt& st;
+        ~ResetOnExit() { sqlite3_reset(st.s); }
+    };
+
     std::int64_t dataVersion() {
-        Stmt st(db, "PRAGMA data_version");
+        Stmt& st = cached("PRAGMA data_version");
+        ResetOnExit done{st};
         st.step();
         return st.integer(0);
     }
@@ -247,7 +295,8 @@ struct StoreImpl {
         st.step();
     }
     std::optional<fnd::ValueDict> row(const ObjectSchema& t, const std::string& id) {
-        Stmt st(db, "SELECT * FROM " + q(t.name) + " WHERE \"id\" = ?");
+        Stmt& st = cached("SELECT * FROM " + q(t.name) + " WHERE \"id\" = ?");
+        ResetOnExit done{st};
         st.bind(1, id);
         if (!st.step()) return std::nullopt;
         return decodeRow(st, t);
@@ -270,17 +319,25 @@ struct StoreImpl {
     static std::string columnDef(const Property& p) {
         return q(p.name) + " " + sqlType(p.type) + (p.optional ? std::string() : std::string(" DEFAULT ") + sqlDefault(p.type));
     }
+    // Creates the schema's indexes that are missing.
     void createIndexes() {
-        for (auto& t : config.schema.types)
-            for (auto& p : t.properties)
-                if (p.indexed && p.name != "id")
-                    exec(db, "CREATE INDEX IF NOT EXISTS " + q("_odbidx_" + t.name + "_" + p.name) + " ON " + q(t.name) + " (" + q(p.name) + ")");
+        for (auto& [name, sql] : wantedIndexes(config.schema)) {
+            Stmt st(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+            st.bind(1, name);
+            if (!st.step()) exec(db, sql);
+        }
     }
-    void dropIndexes() {
+    // Drops the store's indexes that the schema no longer has in the same form (an index on a
+    // column must go before the column can), keeping the others: building an index reads the
+    // whole table.
+    void dropUnwantedIndexes() {
+        std::set<std::pair<std::string, std::string>> wanted;
+        for (auto& w : wantedIndexes(config.schema)) wanted.insert(w);
         std::vector<std::string> names;
         {
-            Stmt st(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND substr(name, 1, 8) = '_odbidx_'");
-            while (st.step()) names.push_back(st.text(0));
+            Stmt st(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND substr(name, 1, 8) = '_odbidx_'");
+            while (st.step())
+                if (!wanted.count({st.text(0), st.text(1)})) names.push_back(st.text(0));
         }
         for (auto& n : names) {
             std::string quoted = "\"";
@@ -335,6 +392,22 @@ struct StoreImpl {
 
 // ---- Commit signal: observers on the main loop ------------------------------------------
 
+// The records of a result: primary keys (in one buffer, so a large result costs no allocation
+// per row) and change counters as read, and the order of the result over them.
+struct RowList {
+    std::string idBytes;
+    std::vector<std::size_t> idEnds;
+    std::vector<std::int64_t> revs;
+    std::vector<std::size_t> order;  // position in the result -> row as read
+
+    std::size_t size() const { return order.size(); }
+    std::string_view id(std::size_t position) const {
+        std::size_t row = order[position], begin = row == 0 ? 0 : idEnds[row - 1];
+        return std::string_view(idBytes).substr(begin, idEnds[row] - begin);
+    }
+    std::int64_t rev(std::size_t position) const { return revs[order[position]]; }
+};
+
 struct ResultsState {
     StorePtr store;
     std::string type;
@@ -343,8 +416,7 @@ struct ResultsState {
     bool valid = false;
     std::uint64_t stampChanges = 0, stampGeneration = 0;
     std::int64_t stampVersion = 0;
-    std::vector<std::string> ids;
-    std::vector<std::int64_t> revs;
+    RowList rows;
 
     void refresh() {
         store->checkThread();
@@ -359,15 +431,26 @@ struct ResultsState {
     }
     // A column value in SQLite's order (BINARY collation): NULL, then numbers by value (an
     // integer and a real compared as numbers), then texts, then blobs, both byte by byte with
-    // the shorter first on a common prefix.
+    // the shorter first on a common prefix. Text and blob bytes are held elsewhere.
     struct SortValue {
         int kind = SQLITE_NULL;
         std::int64_t integer = 0;
         double real = 0;
-        std::string bytes;
+        std::string_view bytes;
     };
-    static SortValue sortValue(sqlite3_stmt* st, int c) {
-        SortValue v;
+    // Reads column `c`; text and blob bytes are appended to `arena` and `bytes` is left empty
+    // (the arena may still grow): bind() points it at the arena once reading is over.
+    struct StoredValue {
+        int kind = SQLITE_NULL;
+        std::int64_t integer = 0;
+        double real = 0;
+        std::size_t offset = 0, length = 0;
+        SortValue bind(const std::string& arena) const {
+            return {kind, integer, real, std::string_view(arena).substr(offset, length)};
+        }
+    };
+    static StoredValue storedValue(sqlite3_stmt* st, int c, std::string& arena) {
+        StoredValue v;
         v.kind = sqlite3_column_type(st, c);
         if (v.kind == SQLITE_INTEGER) {
             v.integer = sqlite3_column_int64(st, c);
@@ -375,7 +458,11 @@ struct ResultsState {
             v.real = sqlite3_column_double(st, c);
         } else if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
             const void* p = v.kind == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c)) : sqlite3_column_blob(st, c);
-            if (p) v.bytes.assign(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+            v.offset = arena.size();
+            if (p) {
+                v.length = static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+                arena.append(static_cast<const char*>(p), v.length);
+            }
         }
         return v;
     }
@@ -407,6 +494,22 @@ struct ResultsState {
         }
     }
 
+    // Whether `v` is in the order of `less` (a strict total order), or is after reversing it
+    // while keeping entries that tie on the sort key (`same`) in their places: rows read
+    // through an index come in its order, in either direction. `v` may be left reversed.
+    template <class T, class Less, class Same>
+    static bool inOrderOrReversed(std::vector<T>& v, Less less, Same same) {
+        if (std::is_sorted(v.begin(), v.end(), less)) return true;
+        std::reverse(v.begin(), v.end());
+        for (std::size_t i = 0; i < v.size();) {
+            std::size_t j = i + 1;
+            while (j < v.size() && same(v[i], v[j])) ++j;
+            std::reverse(v.begin() + static_cast<std::ptrdiff_t>(i), v.begin() + static_cast<std::ptrdiff_t>(j));
+            i = j;
+        }
+        return std::is_sorted(v.begin(), v.end(), less);
+    }
+
     void query() {
         auto& im = store->impl();
         const auto& t = im.type(type);
@@ -420,7 +523,8 @@ struct ResultsState {
         // that suits the WHERE clause) and are put in order here: by the first sort key, and
         // rows that tie on it by the other keys (read only for those rows), then by rowid.
         // Asking SQLite for the order makes it walk an index with a table look-up per row, or
-        // sort whole records, several times slower for large results.
+        // sort whole records, several times slower for large results. Rows that come from an
+        // index holding the first key already follow it and are only checked.
         std::optional<fnd::Predicate::Sql> sql;
         if (predicate) sql = predicate->toSql(column);
         // Only a predicate evaluated in memory needs whole rows.
@@ -443,13 +547,11 @@ struct ResultsState {
             else if (name == "_odb_rev") revColumn = c;
         }
 
-        struct Row {
-            std::string id;
-            std::int64_t rev = 0;
-            std::int64_t rowid = 0;
-            SortValue key;
-        };
-        std::vector<Row> rows;
+        // Row data in columns; text keys in one buffer.
+        RowList found;
+        std::vector<std::int64_t> rowids;
+        std::vector<StoredValue> storedKeys;
+        std::string keyBytes;
         while (st.step()) {
             if (inMemory) {
                 auto row = im.decodeRow(st, t);
@@ -459,25 +561,63 @@ struct ResultsState {
                     }))
                     continue;
             }
-            Row r;
-            r.id = idColumn >= 0 ? st.text(idColumn) : std::string();
-            r.rev = revColumn >= 0 ? st.integer(revColumn) : 0;
-            r.rowid = st.integer(rowidColumn);
-            if (keyColumn >= 0) r.key = sortValue(st.s, keyColumn);
-            rows.push_back(std::move(r));
+            if (idColumn >= 0)
+                if (auto p = reinterpret_cast<const char*>(sqlite3_column_text(st.s, idColumn)))
+                    found.idBytes.append(p, static_cast<std::size_t>(sqlite3_column_bytes(st.s, idColumn)));
+            found.idEnds.push_back(found.idBytes.size());
+            found.revs.push_back(revColumn >= 0 ? st.integer(revColumn) : 0);
+            rowids.push_back(st.integer(rowidColumn));
+            if (keyColumn >= 0) storedKeys.push_back(storedValue(st.s, keyColumn, keyBytes));
         }
+        const std::size_t n = rowids.size();
+        auto keyOf = [&](std::size_t i) { return storedKeys.empty() ? SortValue{} : storedKeys[i].bind(keyBytes); };
 
-        // Positions are sorted, not the rows themselves: moving rows costs more than comparing.
+        // Positions are put in order, not the rows themselves. Keys that are all reals or all
+        // integers (dates, counters) are compared as plain numbers.
+        std::vector<std::size_t>& order = found.order;
+        order.resize(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = i;
         const bool firstAscending = sorts.empty() || sorts[0].ascending;
-        std::vector<std::size_t> order(rows.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-            const Row& a = rows[x];
-            const Row& b = rows[y];
-            int r = compare(a.key, b.key);
-            if (r != 0) return firstAscending ? r < 0 : r > 0;
-            return a.rowid < b.rowid;
-        });
+        auto byNumber = [&](auto numberOf) {
+            auto less = [&](std::size_t x, std::size_t y) {
+                auto a = numberOf(storedKeys[x]), b = numberOf(storedKeys[y]);
+                if (a != b) return firstAscending ? a < b : a > b;
+                return rowids[x] < rowids[y];
+            };
+            auto same = [&](std::size_t x, std::size_t y) { return numberOf(storedKeys[x]) == numberOf(storedKeys[y]); };
+            if (inOrderOrReversed(order, less, same)) return;
+            // Sorted as a flat copy: fewer cache misses than through the positions.
+            using Number = decltype(numberOf(storedKeys[0]));
+            struct Entry {
+                Number key;
+                std::int64_t rowid;
+                std::size_t row;
+            };
+            std::vector<Entry> entries(n);
+            for (std::size_t i = 0; i < n; ++i) entries[i] = {numberOf(storedKeys[i]), rowids[i], i};
+            std::sort(entries.begin(), entries.end(), [firstAscending](const Entry& a, const Entry& b) {
+                if (a.key != b.key) return firstAscending ? a.key < b.key : a.key > b.key;
+                return a.rowid < b.rowid;
+            });
+            for (std::size_t i = 0; i < n; ++i) order[i] = entries[i].row;
+        };
+        auto allOfKind = [&](int kind) {
+            return !storedKeys.empty() &&
+                   std::all_of(storedKeys.begin(), storedKeys.end(), [kind](const StoredValue& v) { return v.kind == kind; });
+        };
+        if (allOfKind(SQLITE_FLOAT)) {
+            byNumber([](const StoredValue& v) { return v.real; });
+        } else if (allOfKind(SQLITE_INTEGER)) {
+            byNumber([](const StoredValue& v) { return v.integer; });
+        } else {
+            auto less = [&](std::size_t x, std::size_t y) {
+                int r = compare(keyOf(x), keyOf(y));
+                if (r != 0) return firstAscending ? r < 0 : r > 0;
+                return rowids[x] < rowids[y];
+            };
+            if (!inOrderOrReversed(order, less, [&](std::size_t x, std::size_t y) { return compare(keyOf(x), keyOf(y)) == 0; }))
+                std::sort(order.begin(), order.end(), less);
+        }
 
         if (sorts.size() > 1) {
             std::string more;
@@ -485,18 +625,24 @@ struct ResultsState {
             std::optional<Stmt> lookup;
             for (std::size_t i = 0; i < order.size();) {
                 std::size_t j = i + 1;
-                while (j < order.size() && compare(rows[order[i]].key, rows[order[j]].key) == 0) ++j;
+                while (j < order.size() && compare(keyOf(order[i]), keyOf(order[j])) == 0) ++j;
                 if (j - i > 1) {
                     if (!lookup) lookup.emplace(im.db, "SELECT " + more + " FROM " + q(type) + " WHERE rowid = ?");
-                    std::vector<std::pair<std::vector<SortValue>, std::size_t>> keyed;
+                    const std::size_t width = sorts.size() - 1;
+                    std::string runBytes;
+                    std::vector<StoredValue> stored;
                     for (std::size_t k = i; k < j; ++k) {
                         sqlite3_reset(lookup->s);
-                        lookup->bind(1, static_cast<long long>(rows[order[k]].rowid));
-                        std::vector<SortValue> keys;
-                        if (lookup->step())
-                            for (int c = 0; c < static_cast<int>(sorts.size()) - 1; ++c) keys.push_back(sortValue(lookup->s, c));
-                        keys.resize(sorts.size() - 1);
-                        keyed.emplace_back(std::move(keys), order[k]);
+                        lookup->bind(1, static_cast<long long>(rowids[order[k]]));
+                        const bool found = lookup->step();
+                        for (std::size_t c = 0; c < width; ++c)
+                            stored.push_back(found ? storedValue(lookup->s, static_cast<int>(c), runBytes) : StoredValue{});
+                    }
+                    std::vector<std::pair<std::vector<SortValue>, std::size_t>> keyed;
+                    for (std::size_t k = i; k < j; ++k) {
+                        std::vector<SortValue> rest(width);
+                        for (std::size_t c = 0; c < width; ++c) rest[c] = stored[(k - i) * width + c].bind(runBytes);
+                        keyed.emplace_back(std::move(rest), order[k]);
                     }
                     // The run is in rowid order already: a stable sort keeps it for ties.
                     std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
@@ -512,14 +658,7 @@ struct ResultsState {
             }
         }
 
-        ids.clear();
-        revs.clear();
-        ids.reserve(rows.size());
-        revs.reserve(rows.size());
-        for (std::size_t i : order) {
-            ids.push_back(std::move(rows[i].id));
-            revs.push_back(rows[i].rev);
-        }
+        rows = std::move(found);
     }
 };
 
@@ -528,8 +667,7 @@ namespace {
 struct Observer {
     std::shared_ptr<ResultsState> results;
     std::function<void(const Change&)> block;
-    std::vector<std::string> ids;
-    std::vector<std::int64_t> revs;
+    RowList rows;
     bool active = true, started = false;
 
     void deliverInitial() {
@@ -538,8 +676,7 @@ struct Observer {
         Change c;
         try {
             results->refresh();
-            ids = results->ids;
-            revs = results->revs;
+            rows = results->rows;
         } catch (const std::exception& e) {
             c.kind = Change::Kind::error;
             c.error = fnd::Error("ObjectStoreError", 1, {{fnd::Error::LocalizedDescriptionKey, fnd::Value(std::string(e.what()))}});
@@ -560,16 +697,14 @@ struct Observer {
             block(c);
             return;
         }
-        const auto& nids = results->ids;
-        const auto& nrevs = results->revs;
-        std::unordered_map<std::string, std::size_t> newIndex, oldIndex;
-        for (std::size_t i = 0; i < nids.size(); ++i) newIndex[nids[i]] = i;
-        for (std::size_t i = 0; i < ids.size(); ++i) oldIndex[ids[i]] = i;
+        const RowList& now = results->rows;
+        std::unordered_map<std::string_view, std::size_t> newIndex;
+        for (std::size_t i = 0; i < now.size(); ++i) newIndex[now.id(i)] = i;
         // Kept records whose relative order holds (longest increasing run of new positions);
         // the others count as moved: deleted and inserted.
         std::vector<std::size_t> oldKept, newPos;
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            auto it = newIndex.find(ids[i]);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            auto it = newIndex.find(rows.id(i));
             if (it != newIndex.end()) {
                 oldKept.push_back(i);
                 newPos.push_back(it->second);
@@ -590,19 +725,19 @@ struct Observer {
         std::set<std::size_t> stayOld;  // old indices kept in place
         for (std::size_t k = tailIdx.empty() ? SIZE_MAX : tailIdx.back(); k != SIZE_MAX; k = prev[k]) stayOld.insert(oldKept[k]);
         std::set<std::size_t> stayNew;
-        for (std::size_t i = 0; i < ids.size(); ++i) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             if (stayOld.count(i)) {
-                std::size_t j = newIndex[ids[i]];
+                std::size_t j = newIndex[rows.id(i)];
                 stayNew.insert(j);
-                if (nrevs[j] != revs[i]) c.modifications.push_back(i);
+                if (now.rev(j) != rows.rev(i)) c.modifications.push_back(i);
             } else {
                 c.deletions.push_back(i);
             }
         }
-        for (std::size_t j = 0; j < nids.size(); ++j)
+        for (std::size_t j = 0; j < now.size(); ++j)
             if (!stayNew.count(j)) c.insertions.push_back(j);
-        ids = nids;
-        revs = nrevs;
+        newIndex.clear();
+        rows = now;
         if (c.deletions.empty() && c.insertions.empty() && c.modifications.empty()) return;
         block(c);
     }
@@ -715,14 +850,14 @@ Results Results::sorted(std::vector<SortKey> keys) const {
 }
 std::size_t Results::count() const {
     s_->refresh();
-    return s_->ids.size();
+    return s_->rows.size();
 }
 Object Results::operator[](std::size_t i) const {
     s_->refresh();
-    if (i >= s_->ids.size()) throw fnd::Exception("NSRangeException", "index " + std::to_string(i) + " beyond bounds");
+    if (i >= s_->rows.size()) throw fnd::Exception("NSRangeException", "index " + std::to_string(i) + " beyond bounds");
     Object o(s_->type);
     o.store_ = s_->store;
-    o.id_ = s_->ids[i];
+    o.id_ = std::string(s_->rows.id(i));
     o.generation_ = s_->store->generation();
     return o;
 }
@@ -811,6 +946,7 @@ Store::Store() : impl_(std::make_unique<StoreImpl>()) {}
 Store::~Store() {
     if (impl_->db) {
         if (impl_->inWrite) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        impl_->prepared.clear();
         sqlite3_close_v2(impl_->db);
     }
 }
@@ -818,7 +954,8 @@ Store::~Store() {
 namespace {
 sqlite3* openFile(const std::string& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+    // A handle serves one thread (Store::checkThread), so SQLite need not lock per call.
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close_v2(db);
         fail("cannot open store: " + msg);
@@ -871,6 +1008,7 @@ StorePtr Store::open(const Configuration& given) {
     im.db = openFile(config.path);
     exec(im.db, "PRAGMA journal_mode=WAL");
     exec(im.db, "PRAGMA synchronous=FULL");
+    exec(im.db, "PRAGMA cache_size=-16384");
     exec(im.db, "BEGIN IMMEDIATE");
     try {
         exec(im.db, "CREATE TABLE IF NOT EXISTS _odb_meta (key TEXT PRIMARY KEY NOT NULL, value INTEGER)");
@@ -882,7 +1020,7 @@ StorePtr Store::open(const Configuration& given) {
         }
         if (stored && *stored > config.schemaVersion) fail("stored schema version is above the configured one");
         Schema old = stored ? im.storedSchema() : Schema{};
-        im.dropIndexes();
+        im.dropUnwantedIndexes();
         // New tables and columns (non-optional ones take their defaults).
         for (auto& t : config.schema.types) {
             if (!old.type(t.name)) {

@@ -31,6 +31,11 @@ struct Property {
 struct ObjectSchema {
     std::string name;
     std::vector<Property> properties;
+    // Indexes over several columns, each a list of property names (and "_odb_rev", the
+    // record's change counter) in index order, e.g. {"deleteDate", "date", "_odb_rev", "id"}.
+    // An index holding every column a query reads answers it without touching the records.
+    // A store gains or drops these on open, without a schema version change.
+    std::vector<std::vector<std::string>> compoundIndexes;
     const Property* property(const std::string& name) const;
 };
 

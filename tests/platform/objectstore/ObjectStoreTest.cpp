@@ -1,5 +1,6 @@
 #include "platform/objectstore/ObjectStore.h"
 
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -436,6 +437,152 @@ TEST(ObjectStore, CompactionDecisionAndForcedCompactionKeepData) {
     }
     Store::open(launch);
     EXPECT_EQ(asked, 1);
+}
+
+// A connection of its own to a store's file, for what the store does not show.
+struct RawFile {
+    sqlite3* db = nullptr;
+    explicit RawFile(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr); }
+    ~RawFile() { sqlite3_close_v2(db); }
+    // Column `c` of every row, as text.
+    std::vector<std::string> texts(const std::string& sql, int c = 0) {
+        std::vector<std::string> out;
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << " in " << sql;
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            out.push_back(p ? p : "");
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+    std::string plan(const std::string& sql) {
+        std::string out;
+        for (auto& line : texts("EXPLAIN QUERY PLAN " + sql, 3)) out += line + "\n";
+        return out;
+    }
+};
+
+bool contains(const std::vector<std::string>& v, const std::string& x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+TEST(ObjectStore, CompoundIndexesFollowTheSchemaOnOpen) {
+    const std::string timeline = "_odbidx_Item.count.date._odb_rev.id";
+    const std::string query = "SELECT id, _odb_rev, rowid, date FROM Item WHERE count = 2";
+    auto indexes = [](RawFile& f) { return f.texts("SELECT name FROM sqlite_master WHERE type = 'index'"); };
+    auto c = config("compound");
+    {
+        auto s = Store::open(c);
+        s->write([&] {
+            for (int i = 0; i < 40; ++i) s->create("Item", item("n" + std::to_string(i), "t", i % 4, 1000.0 - i));
+        });
+    }
+    RawFile raw(c.path);
+    EXPECT_FALSE(contains(indexes(raw), timeline));
+    EXPECT_EQ(raw.plan(query).find(timeline), std::string::npos);
+
+    // The same version with an index more: the store has it after the next open, and the
+    // query the results run for a filter on its first column reads it alone.
+    auto withIndex = c;
+    withIndex.schema.types[0].compoundIndexes = {{"count", "date", "_odb_rev", "id"}};
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        auto s = Store::open(withIndex);
+        auto twos = s->objects("Item").filter(fnd::Predicate::parse("count = %d", {Value(2)})).sorted({{"date", false}});
+        ASSERT_EQ(twos.count(), 10u);
+        EXPECT_EQ(twos[0].primaryKey(), "n2");
+        EXPECT_EQ(twos[9].primaryKey(), "n38");
+        EXPECT_TRUE(contains(indexes(raw), timeline));
+        EXPECT_NE(raw.plan(query).find("COVERING INDEX " + timeline), std::string::npos) << raw.plan(query);
+    }
+    {
+        auto s = Store::open(c);  // left out again: dropped, single-property indexes kept
+        EXPECT_EQ(s->objects("Item").count(), 40u);
+    }
+    auto now = indexes(raw);
+    EXPECT_FALSE(contains(now, timeline));
+    EXPECT_TRUE(contains(now, "_odbidx_Item_count"));
+    EXPECT_TRUE(contains(now, "_odbidx_Item_date"));
+
+    // A migration that removes an indexed property drops the index before the column.
+    { Store::open(withIndex); }
+    auto v2 = config("compound", 2);
+    auto& props = v2.schema.types[0].properties;
+    props.erase(std::find_if(props.begin(), props.end(), [](auto& p) { return p.name == "count"; }));
+    v2.schema.types[0].compoundIndexes = {{"date", "title"}};
+    {
+        auto s = Store::open(v2);
+        EXPECT_EQ(s->objects("Item").sorted({{"date", true}}).first()->primaryKey(), "n39");
+    }
+    now = indexes(raw);
+    EXPECT_FALSE(contains(now, timeline));
+    EXPECT_FALSE(contains(now, "_odbidx_Item_count"));
+    EXPECT_TRUE(contains(now, "_odbidx_Item.date.title"));
+
+    // Definitions that name no column, an unknown one or one twice, or repeat an index.
+    for (auto bad : std::vector<std::vector<std::vector<std::string>>>{
+             {{}}, {{"nope"}}, {{"date", "date"}}, {{"date", "title"}, {"date", "title"}}, {{"rowid"}}}) {
+        auto b = config("compound-bad");
+        b.schema.types[0].compoundIndexes = bad;
+        EXPECT_THROW(Store::open(b), fnd::Exception) << bad.size();
+    }
+}
+
+// Results order as SQLite's ORDER BY (keys, then rowid), whatever way the rows were read: a
+// plain scan, or a compound index in or against the order asked for, with ties on the first
+// key and change counters that do not follow the rowids.
+TEST(ObjectStore, SortedResultsMatchSqliteOrder) {
+    auto c = config("order");
+    c.schema.types[0].compoundIndexes = {{"count", "date", "_odb_rev", "id"}};
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* titles[] = {"", "a", "B", "ab", "b", "\xc3\xa9"};
+    auto s = Store::open(c);
+    auto row = [&](int i) {
+        fnd::ValueDict d = item("r" + std::to_string(i), titles[pick(6)], pick(4), 10.0 * pick(12) - 30);
+        d["score"] = pick(5) * 0.5;
+        if (pick(3) > 0) d["blob"] = fnd::DataValue{std::string(static_cast<std::size_t>(pick(3)), static_cast<char>('a' + pick(2)))};
+        return d;
+    };
+    s->write([&] {
+        for (int i = 0; i < 300; ++i) s->create("Item", row(pick(1000)));
+    });
+    s->write([&] {  // rewrites a random part, so change counters leave rowid order
+        for (int i = 0; i < 100; ++i) {
+            auto any = s->objects("Item")[static_cast<std::size_t>(pick(static_cast<int>(s->objects("Item").count())))];
+            s->create("Item", {{"id", any.primaryKey()}, {"date", fnd::DateValue{10.0 * pick(12)}}, {"count", pick(4)}});
+        }
+    });
+    RawFile raw(c.path);
+    struct Case {
+        const char* where;
+        std::vector<odb::SortKey> keys;
+        const char* orderBy;
+    };
+    const Case cases[] = {
+        {nullptr, {{"date", false}, {"title", true}}, "date DESC, title ASC"},
+        {nullptr, {{"date", true}}, "date ASC"},
+        {nullptr, {{"count", false}, {"date", false}, {"title", false}}, "count DESC, date DESC, title DESC"},
+        {nullptr, {{"title", false}, {"score", true}}, "title DESC, score ASC"},
+        {nullptr, {{"blob", true}, {"count", false}}, "blob ASC, count DESC"},
+        {nullptr, {}, "rowid"},
+        {"count = 2", {{"date", false}, {"title", true}}, "date DESC, title ASC"},
+        {"count = 2", {{"date", true}}, "date ASC"},
+        {"count = 1", {{"date", false}}, "date DESC"},
+        {"count = 3", {{"id", false}}, "id DESC"},
+    };
+    for (auto& k : cases) {
+        auto r = s->objects("Item");
+        std::string sql = "SELECT id FROM Item";
+        if (k.where) {
+            r = r.filter(fnd::Predicate::parse(k.where));
+            sql += std::string(" WHERE ") + k.where;
+        }
+        if (!k.keys.empty()) r = r.sorted(k.keys);
+        sql += std::string(" ORDER BY ") + k.orderBy + ", rowid";
+        auto expected = raw.texts(sql);
+        ASSERT_GT(expected.size(), 20u) << sql;
+        EXPECT_EQ(ids(r), expected) << sql;
+    }
+    EXPECT_NE(raw.plan("SELECT id, _odb_rev, rowid, date FROM Item WHERE count = 2").find("COVERING INDEX"), std::string::npos);
 }
 
 }  // namespace
