@@ -22,4 +22,13 @@ std::optional<std::u16string> groupText(std::u16string_view text, const fnd::Tex
     return std::u16string(text.substr(static_cast<std::size_t>(r.location), static_cast<std::size_t>(r.length)));
 }
 
+void collapseSpaces(std::u16string& text) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u' ' && out > 0 && text[out - 1] == u' ') continue;
+        text[out++] = text[i];
+    }
+    text.resize(out);
+}
+
 }  // namespace zendle

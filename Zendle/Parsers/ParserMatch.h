@@ -20,4 +20,9 @@ std::vector<fnd::TextCheckingResult> allMatches(const std::shared_ptr<const fnd:
 std::optional<std::u16string> groupText(std::u16string_view text, const fnd::TextCheckingResult& match,
                                         std::size_t group);
 
+// Runs of spaces become one space. The phrase expressions put several optional space runs side
+// by side, and on a long run of spaces their backtracking grows with a high power of its length
+// (16 spaces take seconds, 32 minutes); a single space keeps every match and the time bounded.
+void collapseSpaces(std::u16string& text);
+
 }  // namespace zendle

@@ -21,8 +21,12 @@ std::u16string lowerTrimmed(std::u16string_view text) {
 
 }  // namespace
 
-std::optional<std::pair<DateInfo, std::u16string>> matchDatePhrase(const std::u16string& text,
+std::optional<std::pair<DateInfo, std::u16string>> matchDatePhrase(const std::u16string& typed,
                                                                    const CalParserState& state) {
+    // The search bar hands in whatever was typed: long space runs would make the expression
+    // backtrack for minutes.
+    std::u16string text = typed;
+    collapseSpaces(text);
     const auto match = firstMatch(DatePatterns::numericDateRegex(), text);
     if (!match) return std::nullopt;
 
