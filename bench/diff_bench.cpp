@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/BenchRng.h"
 #include "Zendle/Merger/DiffMatchPatch.h"
 
 namespace {
@@ -34,26 +35,7 @@ using zendle::Operation;
 using zendle::Patch;
 using zendle::Patches;
 
-// splitmix64: small, fast, and the same sequence everywhere (unlike the standard distributions).
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
-    std::size_t between(std::size_t lo, std::size_t hi) { return lo + below(hi - lo + 1); }
-    // True with the given chance in 1,000.
-    bool chance(unsigned perMille) { return below(1000) < perMille; }
-    template <typename T>
-    const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
-
-private:
-    std::uint64_t state_;
-};
+using Rng = BenchRng;
 
 const std::vector<std::u16string>& englishWords() {
     static const std::vector<std::u16string> words = {
@@ -102,22 +84,22 @@ struct Sentence {
 
 Sentence makeSentence(Rng& rng) {
     Sentence s;
-    if (rng.chance(150)) {
+    if (rng.perMille(150)) {
         s.chinese = true;
         const std::size_t n = rng.between(4, 10);
         for (std::size_t i = 0; i < n; ++i) {
             s.words.push_back(rng.pick(chinesePhrases()));
-            if (i + 1 < n && rng.chance(200)) {
+            if (i + 1 < n && rng.perMille(200)) {
                 s.words.back() += u"，";
             }
         }
-        s.end = rng.chance(900) ? u"。" : u"！";
+        s.end = rng.perMille(900) ? u"。" : u"！";
         return s;
     }
     const std::size_t n = rng.between(6, 18);
     for (std::size_t i = 0; i < n; ++i) {
         std::u16string w = rng.pick(englishWords());
-        if (i + 1 < n && rng.chance(80)) {
+        if (i + 1 < n && rng.perMille(80)) {
             w += u",";
         }
         s.words.push_back(i == 0 ? capitalised(w) : w);
@@ -169,25 +151,25 @@ void editArticle(std::vector<Paragraph>& paragraphs, Rng& rng, unsigned scale) {
     for (Paragraph& p : paragraphs) {
         for (std::size_t i = 0; i < p.size();) {
             Sentence& s = p[i];
-            if (p.size() > 1 && rng.chance(scale / 3)) {  // delete the sentence
+            if (p.size() > 1 && rng.perMille(scale / 3)) {  // delete the sentence
                 p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
-            if (p.size() > 1 && rng.chance(scale / 4)) {  // move it elsewhere
+            if (p.size() > 1 && rng.perMille(scale / 4)) {  // move it elsewhere
                 moved.push_back(s);
                 p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
-            if (rng.chance(scale)) {  // replace a word
+            if (rng.perMille(scale)) {  // replace a word
                 const std::size_t w = rng.below(s.words.size());
                 s.words[w] = s.chinese ? rng.pick(chinesePhrases()) : rng.pick(englishWords());
             }
-            if (rng.chance(scale / 2)) {  // insert a word
+            if (rng.perMille(scale / 2)) {  // insert a word
                 const std::size_t w = rng.between(1, s.words.size());
                 s.words.insert(s.words.begin() + static_cast<std::ptrdiff_t>(w),
                                s.chinese ? rng.pick(chinesePhrases()) : rng.pick(englishWords()));
             }
-            if (rng.chance(scale / 6)) {  // a new sentence after this one
+            if (rng.perMille(scale / 6)) {  // a new sentence after this one
                 p.insert(p.begin() + static_cast<std::ptrdiff_t>(i) + 1, makeSentence(rng));
                 ++i;
             }
@@ -239,9 +221,9 @@ std::u16string noteLine(Rng& rng) {
     if (kind == 1) {
         line = u"## ";
     } else if (kind < 9) {
-        line = rng.chance(300) ? u"- [x] " : u"- [ ] ";
+        line = rng.perMille(300) ? u"- [x] " : u"- [ ] ";
     }
-    if (rng.chance(150)) {
+    if (rng.perMille(150)) {
         const std::size_t n = rng.between(2, 6);
         for (std::size_t i = 0; i < n; ++i) {
             line += rng.pick(chinesePhrases());
@@ -252,7 +234,7 @@ std::u16string noteLine(Rng& rng) {
     for (std::size_t i = 0; i < n; ++i) {
         line += (i == 0 ? capitalised(rng.pick(englishWords())) : u" " + rng.pick(englishWords()));
     }
-    if (rng.chance(60)) {  // now and then an emoji: a surrogate pair, or one unit
+    if (rng.perMille(60)) {  // now and then an emoji: a surrogate pair, or one unit
         static const std::vector<std::u16string> emoji = {u" 🎉", u" 📅", u" ☕", u" 🍎", u" ✅"};
         line += rng.pick(emoji);
     }
@@ -272,17 +254,17 @@ std::u16string joinLines(const std::vector<std::u16string>& lines) {
 std::vector<std::u16string> editNote(std::vector<std::u16string> lines, Rng& rng, unsigned scale) {
     std::vector<std::u16string> out;
     for (std::u16string& line : lines) {
-        if (rng.chance(scale / 3)) {
+        if (rng.perMille(scale / 3)) {
             continue;  // deleted
         }
-        if (rng.chance(scale)) {  // a word appended or the line rewritten in part
+        if (rng.perMille(scale)) {  // a word appended or the line rewritten in part
             line += u" " + rng.pick(englishWords());
         }
-        if (line.rfind(u"- [ ] ", 0) == 0 && rng.chance(scale / 2)) {
+        if (line.rfind(u"- [ ] ", 0) == 0 && rng.perMille(scale / 2)) {
             line[3] = u'x';
         }
         out.push_back(line);
-        if (rng.chance(scale / 3)) {
+        if (rng.perMille(scale / 3)) {
             out.push_back(noteLine(rng));
         }
     }

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRng.h"
 #include "Zendle/Parsers/CalParser/CalParser.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Calendar.h"
@@ -41,25 +42,7 @@ constexpr std::size_t kPhraseCount = 10'000;
 constexpr double kReferenceSeconds = 1797433200.0;
 constexpr const char* kTimeZone = "America/New_York";
 
-// splitmix64: small, fast, and the same sequence everywhere (unlike the standard distributions).
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
-    std::size_t between(std::size_t lo, std::size_t hi) { return lo + below(hi - lo + 1); }
-    bool chance(unsigned percent) { return below(100) < percent; }
-    template <typename T>
-    const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
-
-private:
-    std::uint64_t state_;
-};
+using Rng = BenchRng;
 
 using Words = std::vector<std::u16string>;
 
@@ -107,7 +90,7 @@ std::u16string enTime(Rng& rng) {
     switch (rng.below(8)) {
         case 0: return num(h) + u"pm";
         case 1: return num(h) + u"am";
-        case 2: return num(h) + u":" + (rng.chance(50) ? u"30" : u"15") + (rng.chance(50) ? u"pm" : u"am");
+        case 2: return num(h) + u":" + (rng.percent(50) ? u"30" : u"15") + (rng.percent(50) ? u"pm" : u"am");
         case 3: return u"at " + num(h);
         case 4: return u"at " + num(h) + u":" + num(rng.between(10, 59));
         case 5: return num(h) + u" o'clock";
@@ -192,7 +175,7 @@ const Words zhNumbers = {u"一", u"两", u"三", u"四", u"五", u"六", u"七",
 
 std::u16string zhHour(Rng& rng) {
     const std::size_t h = rng.between(1, 12);
-    return rng.chance(70) ? num(h) : zhNumbers[h - 1];
+    return rng.percent(70) ? num(h) : zhNumbers[h - 1];
 }
 
 std::u16string zhTime(Rng& rng) {
@@ -259,7 +242,7 @@ const std::vector<Phrase>& phrases() {
         std::vector<Phrase> out;
         out.reserve(kPhraseCount);
         for (std::size_t i = 0; i < kPhraseCount; ++i) {
-            const bool english = rng.chance(50);
+            const bool english = rng.percent(50);
             const std::size_t kind = rng.below(100);
             std::u16string text;
             if (english)

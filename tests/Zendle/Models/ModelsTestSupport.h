@@ -94,6 +94,17 @@ public:
     std::vector<std::u16string> syncTitles, viewOnlyTitles;
 };
 
+// A note of the given type, id and text, dated `date` with the same end date.
+inline zendle::NoteR makeNote(const std::string& type, const std::string& id, fnd::Date date, std::u16string text) {
+    zendle::NoteR n;
+    n.setId(id);
+    n.setType(type);
+    n.setDate(date);
+    n.setEndDate(date);
+    n.setText(std::move(text));
+    return n;
+}
+
 // Writes the notes as they are, in one transaction of the calling thread's store.
 inline void storeNotes(const std::vector<zendle::NoteR>& notes) {
     auto rlm = zendle::genRlm();

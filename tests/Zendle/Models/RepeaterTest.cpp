@@ -80,12 +80,7 @@ protected:
 
     static NoteR todo(const std::string& id, fnd::Date date, std::u16string rule,
                       std::u16string text = u"- [v] a\n- [ ] b\n- [x] c") {
-        NoteR n;
-        n.setId(id);
-        n.setType(NoteType::todo);
-        n.setDate(date);
-        n.setEndDate(date);
-        n.setText(std::move(text));
+        NoteR n = zendle_test::makeNote(NoteType::todo, id, date, std::move(text));
         n.setRepeatRule(std::move(rule));
         n.setUpdate(500);
         n.setIsDone(false);

@@ -65,24 +65,15 @@ protected:
 
     static NoteR todo(const std::string& id, fnd::Date date, std::u16string text = u"- [ ] item",
                       std::u16string rule = u"") {
-        NoteR n;
-        n.setId(id);
-        n.setType(NoteType::todo);
-        n.setDate(date);
-        n.setEndDate(date);
-        n.setText(std::move(text));
+        NoteR n = zendle_test::makeNote(NoteType::todo, id, date, std::move(text));
         n.setRepeatRule(std::move(rule));
         return n;
     }
     static NoteR event(const std::string& id, fnd::Date start, fnd::Date end, std::u16string title = u"",
                        std::u16string text = u"Event") {
-        NoteR n;
-        n.setId(id);
-        n.setType(NoteType::calendar);
-        n.setDate(start);
+        NoteR n = zendle_test::makeNote(NoteType::calendar, id, start, std::move(text));
         n.setEndDate(end);
         n.setTitle(std::move(title));
-        n.setText(std::move(text));
         return n;
     }
     static void store(const std::vector<NoteR>& notes) { zendle_test::storeNotes(notes); }
