@@ -22,6 +22,12 @@ std::optional<std::u16string> groupText(std::u16string_view text, const fnd::Tex
     return std::u16string(text.substr(static_cast<std::size_t>(r.location), static_cast<std::size_t>(r.length)));
 }
 
+std::u16string joinPieces(std::initializer_list<std::u16string_view> parts) {
+    std::u16string s;
+    for (auto p : parts) s += p;
+    return s;
+}
+
 void collapseSpaces(std::u16string& text) {
     std::size_t out = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

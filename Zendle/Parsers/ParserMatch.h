@@ -1,6 +1,7 @@
 // Small matching helpers shared by the phrase parsers.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ std::vector<fnd::TextCheckingResult> allMatches(const std::shared_ptr<const fnd:
 // The text of a group that counts: it took part in the match and is not empty.
 std::optional<std::u16string> groupText(std::u16string_view text, const fnd::TextCheckingResult& match,
                                         std::size_t group);
+
+// The pieces of an expression joined in order.
+std::u16string joinPieces(std::initializer_list<std::u16string_view> parts);
 
 // Runs of spaces become one space. The phrase expressions put several optional space runs side
 // by side, and on a long run of spaces their backtracking grows with a high power of its length

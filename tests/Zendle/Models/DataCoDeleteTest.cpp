@@ -46,19 +46,7 @@ std::size_t todoReloads() {
 
 }  // namespace
 
-class DataCoDeleteTest : public StoreTest {
-protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        DataCo::resetForTesting();
-    }
-    void TearDown() override {
-        settle();
-        DataCo::resetForTesting();
-        StoreTest::TearDown();
-    }
-    DataCo& dc() { return DataCo::shared(); }
-};
+class DataCoDeleteTest : public zendle_test::DataCoStoreTest {};
 
 TEST_F(DataCoDeleteTest, RemovesOrMarksTheStoredNote) {
     NoteR plain = note(NoteType::note, u"gone"), marked = note(NoteType::note, u"marked");

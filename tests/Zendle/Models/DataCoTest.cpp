@@ -62,19 +62,12 @@ void offMain(const std::function<void()>& block) {
 
 }  // namespace
 
-class DataCoTest : public StoreTest {
+class DataCoTest : public zendle_test::DataCoStoreTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        DataCo::resetForTesting();
-    }
     void TearDown() override {
-        settle();
-        DataCo::resetForTesting();
         removeOption(UserSetting::optReverseTimelineOrder, false);
-        StoreTest::TearDown();
+        DataCoStoreTest::TearDown();
     }
-    DataCo& dc() { return DataCo::shared(); }
 };
 
 TEST_F(DataCoTest, EmptyStoreLoadsAgainOnEveryReload) {

@@ -12,6 +12,7 @@
 
 #include "Zendle/CalEvent/CalEvent.h"
 #include "Zendle/Helper/Session.h"
+#include "Zendle/Models/DataCo.h"
 #include "Zendle/Models/Records.h"
 #include "Zendle/Models/Rlm.h"
 #include "Zendle/Syncer/Syncer.h"
@@ -175,6 +176,21 @@ protected:
     std::string storeDir;
     std::shared_ptr<RecordingSyncer> syncer;
     std::shared_ptr<RecordingCalendar> calendar;
+};
+
+// A store test whose timeline window starts fresh and is dropped after the test's work settled.
+class DataCoStoreTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        zendle::DataCo::resetForTesting();
+    }
+    void TearDown() override {
+        settle();
+        zendle::DataCo::resetForTesting();
+        StoreTest::TearDown();
+    }
+    zendle::DataCo& dc() { return zendle::DataCo::shared(); }
 };
 
 }  // namespace zendle_test

@@ -65,17 +65,8 @@ struct TimelineObserver {
 
 }  // namespace
 
-class ObserveTest : public StoreTest {
+class ObserveTest : public zendle_test::DataCoStoreTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        DataCo::resetForTesting();
-    }
-    void TearDown() override {
-        settle();
-        DataCo::resetForTesting();
-        StoreTest::TearDown();
-    }
     std::vector<NoteR> storeThree() {
         std::vector<NoteR> notes{noteAt(u"a", 0, u"work"), noteAt(u"b", 100), noteAt(u"c", 200, u"work")};
         auto rlm = genRlm();
