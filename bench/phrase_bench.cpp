@@ -273,7 +273,7 @@ void parseAll(benchmark::State& state, Set set) {
     bool first = true;
     for (auto _ : state) {
         for (const std::u16string* text : texts) {
-            zendle::CalEvent e = zendle::parseEvent(*text, reference);
+            zendle::CalEvent e = zendle::CalParser::parse(*text, reference);
             if (first) {
                 timed += e.foundTime ? 1 : 0;
                 repeating += e.repeatUnit ? 1 : 0;
@@ -332,7 +332,7 @@ void printSlowest(std::size_t count) {
     std::vector<std::pair<double, const Phrase*>> times;
     for (const Phrase& p : phrases()) {
         const auto start = std::chrono::steady_clock::now();
-        zendle::CalEvent e = zendle::parseEvent(p.text, reference);
+        zendle::CalEvent e = zendle::CalParser::parse(p.text, reference);
         benchmark::DoNotOptimize(e);
         const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
         times.emplace_back(took.count(), &p);

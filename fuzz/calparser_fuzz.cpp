@@ -1,7 +1,7 @@
 // Fuzz target of the event phrase parser and the numeric date reader, fed with what outside input
 // really reaches: a note's text. Each input is read twice, as UTF-8 turned into UTF-16 and as raw
 // UTF-16 code units (little-endian byte pairs; lone surrogates included). Each reading goes to
-//   - parseEvent without a reference date (starts that have passed may move forward) and with one,
+//   - CalParser::parse without a reference date (starts that have passed may move forward) and with one,
 //   - matchDatePhrase against the state the parse left and against the published last state,
 // on the manual clock at a fixed moment in a fixed time zone. Nothing may throw, and the results
 // keep their promises: an event always has at least one date, a description, and durations of a
@@ -66,9 +66,9 @@ inline void checkDatePhrase(const std::optional<std::pair<DateInfo, std::u16stri
 inline void checkText(const std::u16string& text, const std::string& what, std::vector<std::string>& problems) {
     try {
         const fnd::Date reference{kReferenceSeconds};
-        checkEvent(parseEvent(text), what + " (now)", problems);
+        checkEvent(CalParser::parse(text), what + " (now)", problems);
         CalParserState state;
-        checkEvent(parseEvent(text, reference, state), what + " (reference date)", problems);
+        checkEvent(CalParser::parse(text, reference, state), what + " (reference date)", problems);
         checkDatePhrase(matchDatePhrase(text, state), text, what + " matchDatePhrase(state)", problems);
         checkDatePhrase(matchDatePhrase(text), text, what + " matchDatePhrase(last)", problems);
     } catch (const std::exception& e) {

@@ -107,6 +107,7 @@ private:
     std::u16string text_;
     CalEvent ev_;
     std::vector<bool> didAdd12HourList_;
+    std::vector<bool> guessedPmList_;  // per pass: its 12 hours were a guess (a bare «3»)
     bool anyTimeWithMeridiem_ = false;
     bool namedToday_ = false;  // a part of the day named today («this morning», «tonight», 今晚)
 
@@ -121,6 +122,7 @@ private:
             collapseSpaces(text_);
             if (!s_.timeWithoutMeridiem) anyTimeWithMeridiem_ = true;
             didAdd12HourList_.push_back(found.didAdd12Hour);
+            guessedPmList_.push_back(found.guessedPm);
             if (found.namesToday) namedToday_ = true;
 
             auto& starts = s_.timeCompsArray;
@@ -130,7 +132,7 @@ private:
                     starts.erase(starts.begin() + (pass - 1));
                 } else {
                     starts.erase(starts.begin() + pass);
-                    if (found.didAdd12Hour) didAdd12HourList_.pop_back();
+                    if (found.didAdd12Hour) didAdd12HourList_.pop_back(), guessedPmList_.pop_back();
                 }
                 text_ = input_;
                 collapseSpaces(text_);
@@ -141,7 +143,8 @@ private:
     }
 
     // A start earlier than the start before it, where the earlier one had 12 hours added
-    // («3 or 1pm»), is read in the same half of the day.
+    // («3 or 1pm»), is read in the same half of the day. Only a guessed afternoon goes back to
+    // the morning: a typed pm or a part of the day stays («9pm till 2am» keeps 21:00).
     void orderStarts() {
         auto& starts = s_.timeCompsArray;
         if (starts.size() < 2) return;
@@ -150,6 +153,7 @@ private:
             if (*starts[i + 1].hour >= *starts[i].hour) continue;
             if (i >= didAdd12HourList_.size() || !didAdd12HourList_[i]) continue;
             if (anyTimeWithMeridiem_) {
+                if (i >= guessedPmList_.size() || !guessedPmList_[i]) continue;
                 *starts[i].hour -= 12;
             } else {
                 starts[i + 1].hour = starts[i + 1].hour.value_or(0) + 12;
@@ -266,15 +270,15 @@ bool mentionsAnniversary(std::u16string_view text) {
 
 bool mentionsBirthday(std::u16string_view text) { return mentions(text, {u"birthday", u"bday", u"生日", u"生快"}); }
 
-CalEvent parseEvent(const std::u16string& text, std::optional<fnd::Date> curDate, CalParserState& state) {
+CalEvent CalParser::parse(const std::u16string& text, std::optional<fnd::Date> curDate, CalParserState& state) {
     CalEvent event = EventParse(text, curDate, state).run();
     CalParser::publishState(state);
     return event;
 }
 
-CalEvent parseEvent(const std::u16string& text, std::optional<fnd::Date> curDate) {
+CalEvent CalParser::parse(const std::u16string& text, std::optional<fnd::Date> curDate) {
     CalParserState state;
-    return parseEvent(text, curDate, state);
+    return parse(text, curDate, state);
 }
 
 }  // namespace zendle

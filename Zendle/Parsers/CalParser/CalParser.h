@@ -17,18 +17,10 @@
 #include <string_view>
 
 #include "Zendle/Parsers/CalEventRecord.h"
-#include "Zendle/Parsers/CalParser/CalParserState.h"
+#include "Zendle/Parsers/CalParser/CalParserState.h"  // CalParser::parse
 #include "platform/foundation/Date.h"
 
 namespace zendle {
-
-// The event that `text` describes. `curDate` is the reference moment; without one the reference
-// moment is now, and a start that has already passed today moves forward (to the afternoon
-// reading of a time without am/pm, else by a day or one repeat step). Never throws.
-CalEvent parseEvent(const std::u16string& text, std::optional<fnd::Date> curDate = std::nullopt);
-
-// The same, leaving the parse's final state in `state` as well (the state is also published).
-CalEvent parseEvent(const std::u16string& text, std::optional<fnd::Date> curDate, CalParserState& state);
 
 // Whether the text speaks of an anniversary (anniversary, 周年, 週年, 纪念日, 紀念日) or a
 // birthday (birthday, bday, 生日, 生快), any case, other than as something to buy or give: a

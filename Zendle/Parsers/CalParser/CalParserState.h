@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Zendle/Ext/Calendar+.h"
+#include "Zendle/Parsers/CalEventRecord.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Text.h"
@@ -50,6 +51,13 @@ struct DateInfo {
 
 class CalParser {
 public:
+    // The event that `text` describes. `curDate` is the reference moment; without one the
+    // reference moment is now, and a start that has already passed today moves forward (to the
+    // afternoon reading of a time without am/pm, else by a day or one repeat step). Never throws.
+    static CalEvent parse(const std::u16string& text, std::optional<fnd::Date> curDate = std::nullopt);
+    // The same, leaving the parse's final state in `state` as well (the state is also published).
+    static CalEvent parse(const std::u16string& text, std::optional<fnd::Date> curDate, CalParserState& state);
+
     // A copy of the state the latest finished parse published; before any parse, a state whose
     // date components are empty.
     static CalParserState lastState();

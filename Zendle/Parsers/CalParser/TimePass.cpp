@@ -106,6 +106,7 @@ private:
     bool partOfDay_ = false;
     std::array<fnd::Range, 6> dayParts_{};  // groups 5 ... 10 of the part-of-day expression
     bool didAdd12Hour_ = false;
+    bool guessedPm_ = false;
     bool namesToday_ = false;
 
     bool hasPart(std::size_t group) const {
@@ -288,12 +289,12 @@ private:
                 }
             } else {
                 s_.timeWithoutMeridiem = true;
-                if (hour_ >= 1 && hour_ <= 6) add12();
+                if (hour_ >= 1 && hour_ <= 6) add12(), guessedPm_ = true;
                 else if (hour_ == 0 && minute_ == 0 && !explicit_) return {};
             }
         }
         store();
-        return {true, didAdd12Hour_, namesToday_};
+        return {true, didAdd12Hour_, namesToday_, guessedPm_};
     }
 
     void store() {

@@ -20,6 +20,7 @@ struct TimeFound {
     bool foundTime = false;     // a time, an all-day phrase or a part of the day was taken
     bool didAdd12Hour = false;  // 12 hours were added to the hour found (pm, 下午3点, a bare 3)
     bool namesToday = false;    // the part of the day names today (this morning, tonight, 今晚)
+    bool guessedPm = false;     // the 12 hours were a guess: a bare 1 to 6 without am/pm or a part of the day
     bool operator==(const TimeFound&) const = default;
 };
 

@@ -76,7 +76,7 @@ struct Case {
 
 void expectCases(const std::vector<Case>& cases, std::optional<fnd::Date> curDate) {
     for (const Case& c : cases) {
-        const CalEvent e = parseEvent(c.text, curDate);
+        const CalEvent e = CalParser::parse(c.text, curDate);
         const std::string where = fnd::u8(c.text) + " => " + summary(e);
         EXPECT_EQ(datesText(e), c.dates) << where;
         EXPECT_EQ(durationsText(e), c.durations) << where;
@@ -145,7 +145,7 @@ TEST_F(CalParserTest, ReferenceDateKeepsPastStarts) {
 }
 
 TEST_F(CalParserTest, RemainingLinesBecomeNotes) {
-    const CalEvent e = parseEvent(u"  3点 第一行\n第二行 notes\n第三行\n", std::nullopt);
+    const CalEvent e = CalParser::parse(u"  3点 第一行\n第二行 notes\n第三行\n", std::nullopt);
     EXPECT_EQ(datesText(e), "12-16 15:00");
     EXPECT_EQ(e.desc, u"第一行");
     EXPECT_EQ(e.notes, u"第二行 notes\n第三行");
@@ -153,7 +153,7 @@ TEST_F(CalParserTest, RemainingLinesBecomeNotes) {
 }
 
 TEST_F(CalParserTest, AddressIsReadWithoutChangingTheDescription) {
-    const CalEvent e = parseEvent(u"Dinner at 7 at 500 Main Street, Springfield, IL 62701", std::nullopt);
+    const CalEvent e = CalParser::parse(u"Dinner at 7 at 500 Main Street, Springfield, IL 62701", std::nullopt);
     EXPECT_EQ(datesText(e), "12-16 19:00");
     ASSERT_TRUE(e.address);
     EXPECT_NE(e.address->find(u"500 Main Street"), std::u16string::npos) << fnd::u8(*e.address);
@@ -164,7 +164,7 @@ TEST_F(CalParserTest, AddressIsReadWithoutChangingTheDescription) {
 // An end without a start is reported once, then starts at the reference moment.
 TEST_F(CalParserTest, EndWithoutStartStartsNow) {
     zendle_test::LogCapture log;
-    const CalEvent e = parseEvent(u"till 5pm", std::nullopt);
+    const CalEvent e = CalParser::parse(u"till 5pm", std::nullopt);
     EXPECT_EQ(log.count("tilTimeCompsArray.count:1 > timeCompsArray.count:0"), 1u);
     EXPECT_EQ(datesText(e), "12-16 10:00");
     EXPECT_EQ(durationsText(e), "25200");
@@ -173,7 +173,7 @@ TEST_F(CalParserTest, EndWithoutStartStartsNow) {
 }
 
 TEST_F(CalParserTest, TenTimePassesAtMost) {
-    const CalEvent e = parseEvent(u"shifts 1pm 2pm 3pm 4pm 5pm 6pm 7pm 8pm 9pm 10pm 11pm", std::nullopt);
+    const CalEvent e = CalParser::parse(u"shifts 1pm 2pm 3pm 4pm 5pm 6pm 7pm 8pm 9pm 10pm 11pm", std::nullopt);
     EXPECT_EQ(datesText(e),
               "12-16 13:00, 12-16 14:00, 12-16 15:00, 12-16 16:00, 12-16 17:00, 12-16 18:00, 12-16 19:00, "
               "12-16 20:00, 12-16 21:00, 12-16 22:00");
@@ -183,35 +183,38 @@ TEST_F(CalParserTest, TenTimePassesAtMost) {
 // A part-of-day default and an explicit time in the next pass are one time: the default goes,
 // and the text is taken back whole, either way round.
 TEST_F(CalParserTest, PartOfDayDefaultYieldsToAnExplicitTime) {
-    CalEvent e = parseEvent(u"tonight dinner with Bob at 9pm", std::nullopt);
+    CalEvent e = CalParser::parse(u"tonight dinner with Bob at 9pm", std::nullopt);
     EXPECT_EQ(datesText(e), "12-16 21:00");
     EXPECT_EQ(e.desc, u"tonight dinner with Bob at 9pm");
 
-    e = parseEvent(u"this morning at 9, tonight", std::nullopt);
+    e = CalParser::parse(u"this morning at 9, tonight", std::nullopt);
     EXPECT_EQ(datesText(e), "12-16 09:00");
     EXPECT_EQ(e.desc, u"this morning at 9, tonight");
 }
 
-// A later start smaller than the one before it, where the earlier had 12 hours added: with an
-// am/pm mark in the first time the earlier goes back 12 hours; without one the later moves on 12.
+// A later start smaller than the one before it, where the earlier had 12 hours added: once a time
+// had an am/pm mark, an earlier guessed afternoon goes back 12 hours (a typed pm stays); while
+// none had one, the later moves on 12.
 TEST_F(CalParserTest, LaterSmallerStartIsReconciled) {
     const fnd::Date morning = local(2026, 12, 16, 8, 0);
-    EXPECT_EQ(datesText(parseEvent(u"at 3, at 1", morning)), "12-16 15:00, 12-17 01:00");
-    EXPECT_EQ(datesText(parseEvent(u"at 3pm, at 1", morning)), "12-16 03:00, 12-16 13:00");
-    EXPECT_EQ(datesText(parseEvent(u"at 1, at 3", morning)), "12-16 13:00, 12-16 15:00");
+    EXPECT_EQ(datesText(CalParser::parse(u"at 3, at 1", morning)), "12-16 15:00, 12-17 01:00");
+    EXPECT_EQ(datesText(CalParser::parse(u"at 3pm, at 1", morning)), "12-16 15:00, 12-16 13:00");
+    EXPECT_EQ(datesText(CalParser::parse(u"at 3pm, at 5, at 1", morning)), "12-16 15:00, 12-16 05:00, 12-16 13:00");
+    EXPECT_EQ(datesText(CalParser::parse(u"9pm, 2am", morning)), "12-16 21:00, 12-16 02:00");
+    EXPECT_EQ(datesText(CalParser::parse(u"at 1, at 3", morning)), "12-16 13:00, 12-16 15:00");
 }
 
 // Long runs of spaces do not slow the parse down: they read as one space.
 TEST_F(CalParserTest, RunsOfSpacesReadAsOne) {
     const std::u16string gap(200, u' ');
-    const CalEvent e = parseEvent(u"Dinner" + gap + u"at 7pm" + gap + u"with Ann", std::nullopt);
+    const CalEvent e = CalParser::parse(u"Dinner" + gap + u"at 7pm" + gap + u"with Ann", std::nullopt);
     EXPECT_EQ(datesText(e), "12-16 19:00");
     EXPECT_EQ(e.desc, u"Dinner with Ann");
 }
 
 TEST_F(CalParserTest, ParsePublishesItsState) {
     CalParserState state;
-    parseEvent(u"明天下午3点", local(2027, 3, 1, 15, 0), state);
+    CalParser::parse(u"明天下午3点", local(2027, 3, 1, 15, 0), state);
     const CalParserState last = CalParser::lastState();
     EXPECT_EQ(last.curYear, 2027);
     EXPECT_EQ(last.curMonth, 3);
@@ -256,7 +259,7 @@ TEST_F(CalParserTest, ParsesOnSeveralThreadsDoNotInterfere) {
                                                local(2027, 7, 4, 23, 30), local(2028, 2, 29, 6, 0)};
     std::vector<std::vector<std::string>> alone(references.size());
     for (std::size_t r = 0; r < references.size(); ++r)
-        for (const auto& t : texts) alone[r].push_back(summary(parseEvent(t, references[r])));
+        for (const auto& t : texts) alone[r].push_back(summary(CalParser::parse(t, references[r])));
 
     std::vector<std::vector<std::string>> together(references.size());
     std::vector<std::thread> threads;
@@ -264,7 +267,7 @@ TEST_F(CalParserTest, ParsesOnSeveralThreadsDoNotInterfere) {
         threads.emplace_back([&, r] {
             for (int round = 0; round < 20; ++round) {
                 std::vector<std::string> got;
-                for (const auto& t : texts) got.push_back(summary(parseEvent(t, references[r])));
+                for (const auto& t : texts) got.push_back(summary(CalParser::parse(t, references[r])));
                 if (round == 0) together[r] = got;
                 else if (got != together[r]) together[r] = {"changed in round " + std::to_string(round)};
             }
