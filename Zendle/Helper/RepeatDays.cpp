@@ -73,8 +73,17 @@ std::u16string repeatDaysText(std::vector<std::int64_t> days, bool useWords, std
     if (!parts.empty() && parts.back().starts_with(u",")) parts.pop_back();
 
     if (allInWeek && items < nameLimit) {
+        // A day written as a number word is named too: with words on, the names would otherwise
+        // never appear («Every one, three» for Monday and Wednesday).
+        auto wordValue = [&](const std::u16string& part) -> std::optional<std::int64_t> {
+            if (!useWords) return std::nullopt;
+            for (std::int64_t n = 1; n <= 7; ++n)
+                if (part == numberWord(n)) return n;
+            return std::nullopt;
+        };
         for (auto& part : parts) {
             auto n = plainInteger(part);
+            if (!n) n = wordValue(part);
             if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) continue;
             if (auto name = weekdayName(static_cast<int>(*n))) part = *name;
         }

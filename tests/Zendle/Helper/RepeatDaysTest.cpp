@@ -96,9 +96,12 @@ TEST_F(RepeatDaysTest, Texts) {
         {{2, 3, 2}, false, 0, true, u"2, 2, 3"},
         {{1, 1}, false, 3, true, u"Mon, Mon"},
         {{-1, 0, 1}, false, 3, true, u"-1 - 1"},
-        // Number words are never replaced by names; numbers without a word stay digits.
+        // Number words become names like digits do, under the same limit; numbers without a
+        // word stay digits.
         {{1, 2, 3, 5}, true, 0, true, u"one - three, five"},
-        {{1, 3}, true, 9, true, u"one, three"},
+        {{1, 3}, true, 3, true, u"Mon, Wed"},
+        {{5, 6, 7}, true, 3, true, u"Fri - Sun"},
+        {{1, 3, 5}, true, 3, true, u"one, three, five"},
         {{9, 10, 11}, true, 0, false, u"nine-11"},
         // No overflow at the top of the integer range.
         {{kMax, kMax - 1}, false, 0, true, u"9223372036854775806, 9223372036854775807"},
@@ -115,6 +118,7 @@ TEST_F(RepeatDaysTest, NamesFollowTheInterfaceLanguage) {
     force("zh-Hans");
     EXPECT_EQ(repeatDaysText({1, 3}, false, 3, true), u"周一, 周三");
     EXPECT_EQ(repeatDaysText({1, 2, 3, 5}, true, 0, true), u"一 - 三, 五");
+    EXPECT_EQ(repeatDaysText({1, 3}, true, 3, true), u"周一, 周三");
     force("zh-Hant");
     EXPECT_EQ(repeatDaysText({5, 6, 7}, false, 3, true), u"週五 - 週日");
 }

@@ -209,17 +209,24 @@ TEST_F(RepeatRuleTest, CycleInfoNamesWeekdaysWorkdaysWeekendsOrListsTheDays) {
             EXPECT_EQ(decode(compose(todo(c.rule))).cycleInfo, c.info);
         }
     }
+    // A short list reads with weekday names in English and with numerals after 每周 in Chinese.
+    force("en");
+    EXPECT_EQ(decode(compose(todo(u"mon,wed"))).cycleInfo, u"Every Monday, Wednesday");
+    force("zh-Hans");
+    EXPECT_EQ(decode(compose(todo(u"mon,wed"))).cycleInfo, u"每周一, 三");
 }
 
 TEST_F(RepeatRuleTest, ANamedCycleTextLeftEmptyFallsBackToTheListOfDays) {
     // Tables of our own in which the weekend has no text of its own.
     const std::string root = zendle_test::testHome() + "/repeat-loc";
     zendle_test::writeLocTable(root, "en", R"({"languageCode": "app", "everyWeekend": "", "everyWeekday": "Workdays",
-        "onEveryWeekday": "On ", "one": "One", "six": "Six", "seven": "Seven"})");
+        "onEveryWeekday": "On ", "one": "One", "three": "Three", "five": "Five", "mon": "Mo", "sat": "Sa",
+        "sun": "Su"})");
     zendle_test::ScopedEnv resources("ZENDLE_RESOURCES", root);
     force("en");
-    EXPECT_EQ(decode(compose(todo(u"sun,sat"))).cycleInfo, u"On Six, Seven");
-    EXPECT_EQ(decode(compose(todo(u"mon"))).cycleInfo, u"On One");
+    EXPECT_EQ(decode(compose(todo(u"sun,sat"))).cycleInfo, u"On Sa, Su");
+    EXPECT_EQ(decode(compose(todo(u"mon"))).cycleInfo, u"On Mo");
+    EXPECT_EQ(decode(compose(todo(u"fri,mon,wed"))).cycleInfo, u"On One, Three, Five");
     EXPECT_EQ(decode(compose(todo(u"fri,mon,tue,wed,thu"))).cycleInfo, u"Workdays");
 }
 
