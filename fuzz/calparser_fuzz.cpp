@@ -5,7 +5,9 @@
 //   - matchDatePhrase against the state the parse left and against the published last state,
 // on the manual clock at a fixed moment in a fixed time zone. Nothing may throw, and the results
 // keep their promises: an event always has at least one date, a description, and durations of a
-// second or more; a numeric date found leaves a text no longer than the input. A hang is caught by libFuzzer's per-input time limit. The checks live in
+// second or more; a numeric date found leaves a text no longer than the input; and every phrase
+// expression compiled with its look-ahead guards finds exactly what its pattern without them
+// finds. A hang is caught by libFuzzer's per-input time limit. The checks live in
 // checkCalParserInput so that tests/Zendle/Parsers/CalParserCorpusTest.cpp runs the seed corpus
 // through the very same code.
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +23,8 @@
 
 #include "Zendle/Parsers/CalParser/CalParser.h"
 #include "Zendle/Parsers/CalParser/DateWords.h"
+#include "Zendle/Parsers/ParserMatch.h"
+#include "Zendle/Parsers/PatternGuards.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Text.h"
@@ -63,6 +68,24 @@ inline void checkDatePhrase(const std::optional<std::pair<DateInfo, std::u16stri
     if (found->second.size() > text.size()) problems.push_back(what + ": the text grew");
 }
 
+// The guarded expressions against their patterns compiled without guards (compiled once each), on
+// the text as the parsers hand it to them: runs of spaces made one (on long runs the patterns
+// backtrack for minutes, guarded or not).
+inline void checkGuards(std::u16string text, const std::string& what, std::vector<std::string>& problems) {
+    collapseSpaces(text);
+    static std::vector<std::shared_ptr<const fnd::Regex>> plain;
+    const auto expressions = guardedExpressions();
+    for (std::size_t i = plain.size(); i < expressions.size(); ++i)
+        plain.push_back(fnd::Regex::make(expressions[i].source, expressions[i].options));
+    for (std::size_t i = 0; i < expressions.size(); ++i) {
+        if (!plain[i] || !expressions[i].regex) continue;
+        const auto a = plain[i]->matches(text), b = expressions[i].regex->matches(text);
+        bool same = a.size() == b.size();
+        for (std::size_t k = 0; same && k < a.size(); ++k) same = a[k].ranges == b[k].ranges;
+        if (!same) problems.push_back(what + ": guards change the matches of " + shown(expressions[i].source));
+    }
+}
+
 inline void checkText(const std::u16string& text, const std::string& what, std::vector<std::string>& problems) {
     try {
         const fnd::Date reference{kReferenceSeconds};
@@ -71,6 +94,7 @@ inline void checkText(const std::u16string& text, const std::string& what, std::
         checkEvent(CalParser::parse(text, reference, state), what + " (reference date)", problems);
         checkDatePhrase(matchDatePhrase(text, state), text, what + " matchDatePhrase(state)", problems);
         checkDatePhrase(matchDatePhrase(text), text, what + " matchDatePhrase(last)", problems);
+        checkGuards(text, what, problems);
     } catch (const std::exception& e) {
         problems.push_back(what + ": threw " + e.what() + " on \"" + shown(text) + "\"");
     } catch (...) {

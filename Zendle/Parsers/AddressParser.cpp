@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Zendle/Parsers/ParserMatch.h"
+#include "Zendle/Parsers/PatternGuards.h"
 #include "Zendle/Utils/String+.h"
 #include "platform/foundation/Regex.h"
 
@@ -35,7 +36,7 @@ constexpr std::u16string_view kCountryNames =
     uR"~( *((?<![a-zA-Z0-9])(?:United States of America|United States|America|Canada|Mexico|United Kingdom|Great Britain|Britain|Italy|Italia|France|Germany|Spain|China|Japan|Korea|Taiwan|Singapore|Australia|(?-i:USA|US|CAN|MEX|UK|GB|FR|CN|PRC|JP|TW|AUS))|中国|中华人民共和国|日本|韓國|台灣|中華民國) *(\n|$))~";
 
 std::shared_ptr<const fnd::Regex> compile(const std::u16string& pattern) {
-    return toRegex(pattern, fnd::Regex::caseInsensitive);
+    return toGuardedRegex(pattern, fnd::Regex::caseInsensitive);
 }
 
 std::u16string cnAddressPattern() {

@@ -6,6 +6,7 @@
 #include "Zendle/Parsers/AddressParser.h"
 #include "Zendle/Utils/String+.h"
 #include "Zendle/Parsers/ParserMatch.h"
+#include "Zendle/Parsers/PatternGuards.h"
 
 namespace zendle {
 namespace {
@@ -31,7 +32,7 @@ std::u16string countAlternatives() {
 }  // namespace
 
 EventPatterns::RegexPtr EventPatterns::toRegex(const std::u16string& pattern) {
-    return zendle::toRegex(pattern, options);
+    return toGuardedRegex(pattern, options);
 }
 
 #define ZENDLE_PIECE(name, ...)                              \

@@ -19,7 +19,8 @@ public:
 
     // The options of every event and date phrase expression: case-insensitive, anchors at lines.
     static constexpr unsigned options = fnd::Regex::caseInsensitive | fnd::Regex::anchorsMatchLines;
-    // Compiles a pattern text with `options`; null (reported) when it does not compile.
+    // Compiles a pattern text with `options`, its long alternations guarded (PatternGuards.h);
+    // null (reported) when it does not compile.
     static RegexPtr toRegex(const std::u16string& pattern);
 
     // ---- Stored texts shared by many patterns ----
