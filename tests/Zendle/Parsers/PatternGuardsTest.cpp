@@ -14,11 +14,18 @@
 namespace zendle {
 namespace {
 
+// A pattern and what it becomes (case-sensitive).
+struct Rewrite {
+    std::u16string pattern, result;
+};
+
+void expectRewrites(const std::vector<Rewrite>& cases) {
+    for (const auto& c : cases)
+        EXPECT_EQ(fnd::u8(guardAlternations(c.pattern, false)), fnd::u8(c.result)) << fnd::u8(c.pattern);
+}
+
 TEST(PatternGuardsTest, GuardsRunsOfBranchesThatMustTakeAKnownCharacter) {
-    struct Case {
-        std::u16string pattern, guarded;
-    };
-    const std::vector<Case> cases = {
+    expectRewrites({
         {u"(jan|feb|mar)", u"((?=[jfm])(?:jan|feb|mar))"},
         // The whole pattern is a group of its own; group numbers do not move.
         {u"jan|feb|mar", u"(?=[jfm])(?:jan|feb|mar)"},
@@ -44,9 +51,7 @@ TEST(PatternGuardsTest, GuardsRunsOfBranchesThatMustTakeAKnownCharacter) {
         {u"(a|b|c)\\1", u"(a|b|c)\\1"},
         {u"(a|b|c", u"(a|b|c"},
         {u"a|b|c)", u"a|b|c)"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(fnd::u8(guardAlternations(c.pattern, false)), fnd::u8(c.guarded)) << fnd::u8(c.pattern);
+    });
 
     // Case-insensitive: the characters that fold to more than one are in every set.
     const std::u16string ci = guardAlternations(u"(ss|st|tt)", true);
@@ -56,10 +61,7 @@ TEST(PatternGuardsTest, GuardsRunsOfBranchesThatMustTakeAKnownCharacter) {
 
 // A space run keeps what it took only where what follows must take a character that is no space.
 TEST(PatternGuardsTest, SpaceRunsKeepTheirSpacesWhereNothingElseCouldTakeThem) {
-    struct Case {
-        std::u16string pattern, result;
-    };
-    const std::vector<Case> cases = {
+    expectRewrites({
         {u"a *b", u"a *+b"},
         {u"a * *(x)? *b", u"a *+ *+(x)? *+b"},
         {u"a *(b|c)", u"a *+(b|c)"},
@@ -82,9 +84,7 @@ TEST(PatternGuardsTest, SpaceRunsKeepTheirSpacesWhereNothingElseCouldTakeThem) {
         {u"a *(?=x)b", u"a *(?=x)b"},      // an assertion could hold only on spaces given back
         {u"a *(?<![x])(?<!y)b", u"a *+(?<![x])(?<!y)b"},  // not preceded by x: true after a space
         {u"a *(?<![ x])b", u"a *(?<![ x])b"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(fnd::u8(guardAlternations(c.pattern, false)), fnd::u8(c.result)) << fnd::u8(c.pattern);
+    });
 }
 
 TEST(PatternGuardsTest, FoldingCharactersStillMatchUnderCaseInsensitivity) {
