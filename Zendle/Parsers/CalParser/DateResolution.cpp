@@ -59,14 +59,7 @@ ResolvedDate resolveDate(const CalParserState& state, fnd::DateComponents time, 
         }
     }
 
-    fnd::DateComponents c;
-    c.hour = time.hour;
-    c.minute = time.minute;
-    c.day = dateComps.day;
-    c.weekday = dateComps.weekday;
-    c.month = dateComps.month;
-    c.year = dateComps.year;
-    const auto built = calendar.date(c);
+    const auto built = calendar.date(combineTimeAndDate(time, dateComps));
     if (!built) return result;
 
     if (yearStep || monthStep) {
