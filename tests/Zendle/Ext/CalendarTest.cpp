@@ -10,22 +10,14 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
+#include "tests/support/LocalDate.h"
 #include "tests/support/TestSupport.h"
 
 namespace zendle {
 namespace datetest {
 
 // A local time in the current zone (the date texts' cases use it too).
-fnd::Date at(int y, int mo, int d, int h, int mi, int s) {
-    fnd::DateComponents c;
-    c.year = y;
-    c.month = mo;
-    c.day = d;
-    c.hour = h;
-    c.minute = mi;
-    c.second = s;
-    return fnd::Calendar::current().date(c).value();
-}
+fnd::Date at(int y, int mo, int d, int h, int mi, int s) { return zendle_test::localDate(y, mo, d, h, mi, s); }
 
 }  // namespace datetest
 

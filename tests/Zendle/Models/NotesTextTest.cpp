@@ -29,6 +29,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "tests/Zendle/Models/ModelsTestSupport.h"
+#include "tests/support/LocalDate.h"
 
 using namespace zendle;
 using zendle_test::LogCapture;
@@ -36,16 +37,7 @@ using zendle_test::StoreTest;
 
 namespace {
 
-fnd::Date localDate(int year, int month, int day, int hour, int minute, int second = 0) {
-    fnd::DateComponents c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    c.second = second;
-    return *cal().date(c);
-}
+using zendle_test::localDate;
 
 std::int64_t minuteOf(fnd::Date d) { return static_cast<std::int64_t>(std::floor(d.secondsSince1970 / 60)); }
 

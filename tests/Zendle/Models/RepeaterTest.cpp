@@ -20,6 +20,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Text.h"
 #include "tests/Zendle/Models/ModelsTestSupport.h"
+#include "tests/support/LocalDate.h"
 #include "tests/support/TestSupport.h"
 
 using namespace zendle;
@@ -31,16 +32,7 @@ constexpr double kHour = 3600, kDay = 86400, kWeek = 7 * kDay;
 
 // A local moment in the current calendar.
 fnd::Date at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    fnd::DateComponents c;
-    c.year = y;
-    c.month = mo;
-    c.day = d;
-    c.hour = h;
-    c.minute = mi;
-    c.second = s;
-    auto date = cal().date(c);
-    EXPECT_TRUE(date);
-    return date.value_or(fnd::Date{});
+    return zendle_test::localDate(y, mo, d, h, mi, s);
 }
 
 std::string show(fnd::Date d) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
+#include "tests/support/LocalDate.h"
 #include "tests/support/TestSupport.h"
 
 namespace zendle_test {
@@ -29,9 +30,7 @@ protected:
 
     // A moment in the current calendar (New York).
     static fnd::Date local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-        fnd::DateComponents c;
-        c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
-        return *fnd::Calendar::current().date(c);
+        return zendle_test::localDate(year, month, day, hour, minute, second);
     }
 };
 
