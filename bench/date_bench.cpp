@@ -4,11 +4,10 @@
 // spans with end dates on the style path.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "Zendle/Const/Options.h"
 #include "Zendle/Ext/Date+.h"
 #include "platform/foundation/Bundle.h"
@@ -80,10 +79,8 @@ BENCHMARK(BM_FormatDate100k_Chinese)->Unit(benchmark::kMillisecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Settings go to a scratch home of this run, never the user's.
-    std::string home = (std::filesystem::temp_directory_path() / "zendle-bench-XXXXXX").string();
-    if (!mkdtemp(home.data())) return 1;
-    setenv("ZENDLE_HOME", home.c_str(), 1);
+    const BenchHome home;
+    if (!home.ok()) return 1;
     fnd::TimeZone::setCurrentForTesting("America/New_York");
     fnd::Locale::setCurrentForTesting("en_US", std::vector<std::string>{"en-US"});
 
@@ -91,8 +88,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
     return 0;
 }

@@ -24,11 +24,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "bench/BenchRng.h"
 #include "Zendle/Parsers/CalParser/CalParser.h"
 #include "platform/dispatch/Dispatch.h"
@@ -358,15 +358,12 @@ int main(int argc, char** argv) {
     }
 
     // Anything the parser reads from settings comes from a scratch home of this run.
-    std::string home = (std::filesystem::temp_directory_path() / "zendle-bench-XXXXXX").string();
-    if (!mkdtemp(home.data())) return 1;
-    setenv("ZENDLE_HOME", home.c_str(), 1);
+    const BenchHome home;
+    if (!home.ok()) return 1;
     dispatch::Clock::installManual(kReferenceSeconds);
     fnd::TimeZone::setCurrentForTesting(std::string(kTimeZone));
     if (slowest > 0) {
         printSlowest(slowest);
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
         return 0;
     }
 
@@ -377,8 +374,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
     return 0;
 }
