@@ -9,6 +9,7 @@
 using namespace zendle;
 using zendle_test::LogCapture;
 using zendle_test::StoreTest;
+using zendle_test::storeRecord;
 
 namespace {
 
@@ -33,10 +34,6 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         day = startOfDay(fnd::Date::now()).addingSeconds(2 * kDay);
-    }
-    static void store(const NoteR& note) {
-        auto rlm = genRlm();
-        rlmWrite(rlm, [&] { rlm->add(odb::Object(NoteR::className, note.toValues()), true); });
     }
     NoteR calendarNote(double startHour, double endHour, const std::string& meta = "") const {
         NoteR n;
@@ -64,7 +61,7 @@ TEST_F(DateMoveTest, OrdinaryNotesOnlyMoveAndAreWritten) {
         note.setText(u"Body");
         note.setDate(at(9));
         note.setEndDate(at(10));
-        store(note);
+        storeRecord(note);
         dispatch::Clock::advance(30);
 
         Outcomes outcomes;
@@ -88,7 +85,7 @@ TEST_F(DateMoveTest, OrdinaryNotesOnlyMoveAndAreWritten) {
 TEST_F(DateMoveTest, WithoutUpdateNoteNothingIsWritten) {
     NoteR note;
     note.setDate(at(9));
-    store(note);
+    storeRecord(note);
     updateNoteDate(note, at(9), at(11), std::nullopt, std::nullopt, false, nullptr);
     settle();
     EXPECT_EQ(note.date(), at(11));
@@ -100,7 +97,7 @@ TEST_F(DateMoveTest, ACalendarEventKeepsItsLengthWhenMovedWithoutANewEnd) {
         SCOPED_TRACE(meta);
         calendar->updates.clear();
         NoteR note = calendarNote(10, 11, meta);
-        store(note);
+        storeRecord(note);
         Outcomes outcomes;
         updateNoteDate(note, at(10), at(14), std::nullopt, u"Dentist (old text)", true, outcomes.block());
         settle();
@@ -128,7 +125,7 @@ TEST_F(DateMoveTest, ACalendarEventKeepsItsLengthWhenMovedWithoutANewEnd) {
 
 TEST_F(DateMoveTest, WholeDaysMarkTheNoteAllDayOnceAndTimedHoursClearTheMark) {
     NoteR note = calendarNote(10, 11, "calRepeating");
-    store(note);
+    storeRecord(note);
 
     // Moved to cover whole days, twice.
     updateNoteDate(note, at(10), at(0), at(24), std::nullopt, true, nullptr);
@@ -150,7 +147,7 @@ TEST_F(DateMoveTest, WholeDaysMarkTheNoteAllDayOnceAndTimedHoursClearTheMark) {
 
 TEST_F(DateMoveTest, ALaterDayOfAMultiDayEventLeavesTheCalendarAlone) {
     NoteR note = calendarNote(0, 24, "calMultiDay,allDay");
-    store(note);
+    storeRecord(note);
     LogCapture log;
     Outcomes outcomes;
     updateNoteDate(note, at(0), at(10), at(11), std::nullopt, true, outcomes.block());
@@ -168,7 +165,7 @@ TEST_F(DateMoveTest, ALaterDayOfAMultiDayEventLeavesTheCalendarAlone) {
 TEST_F(DateMoveTest, RefusedCalendarAccessStillMovesTheNote) {
     calendar->grantAccess = false;
     NoteR note = calendarNote(10, 11);
-    store(note);
+    storeRecord(note);
     Outcomes outcomes;
     updateNoteDate(note, at(10), at(12), std::nullopt, std::nullopt, true, outcomes.block());
     settle();

@@ -13,6 +13,7 @@
 using namespace zendle;
 using zendle_test::LogCapture;
 using zendle_test::StoreTest;
+using zendle_test::storeRecord;
 
 namespace {
 
@@ -28,11 +29,6 @@ bool dataFileExists(const std::string& name) { return fnd::Files::exists(dataDir
 
 class DeletionTest : public StoreTest {
 protected:
-    // Stores a copy of the note on the main thread's handle.
-    static void store(const NoteR& note) {
-        auto rlm = genRlm();
-        rlmWrite(rlm, [&] { rlm->add(odb::Object(NoteR::className, note.toValues()), true); });
-    }
     // Stores a medium of `noteID` with a data file of its own.
     static MediaR storeMedia(const std::string& noteID) {
         MediaR m;
@@ -53,7 +49,7 @@ TEST_F(DeletionTest, MarkingKeepsTheNoteWithANewStampAndUnstarsIt) {
     NoteR note;
     note.setText(u"Buy milk");
     const std::int64_t created = nowSecs();
-    store(note);
+    storeRecord(note);
     star(note.id(), created);
     ASSERT_TRUE(isStarred(note.id()));
 
@@ -85,7 +81,7 @@ TEST_F(DeletionTest, RemovalTakesTheStoredMediaWithTheirFilesThenTheNote) {
         MediaR second = storeMedia(note.id());
         MediaR unlisted = storeMedia(note.id());  // not in the note's list: left alone
         note.setMediaIDs(first.id() + ",gone-medium," + second.id());
-        store(note);
+        storeRecord(note);
         star(note.id(), nowSecs());
 
         LogCapture log;
@@ -118,7 +114,7 @@ TEST_F(DeletionTest, RemovalTakesTheStoredMediaWithTheirFilesThenTheNote) {
 TEST_F(DeletionTest, RemovingAnIdThatIsNotStoredDoesNothing) {
     NoteR note;
     note.setText(u"Once");
-    store(note);
+    storeRecord(note);
     rlmDelete("first", note.id(), false);
     settle();
     ASSERT_EQ(syncer->notesDeleted.size(), 1u);
@@ -137,7 +133,7 @@ TEST_F(DeletionTest, DirectRemovalOnTheMainThreadWithItsOwnHandle) {
     note.setTitle(u"Direct");
     MediaR medium = storeMedia(note.id());
     note.setMediaIDs(medium.id());
-    store(note);
+    storeRecord(note);
 
     auto rlm = genRlm();
     auto managed = rlmNote(rlm, note.id());
@@ -170,7 +166,7 @@ TEST_F(DeletionTest, DeleteIfEmptyQueuesTheRemovalOfAnEmptyNoteOnly) {
         note.setTitle(c.title);
         note.setText(c.text);
         note.setMediaIDs(c.mediaIDs);
-        store(note);
+        storeRecord(note);
         EXPECT_EQ(deleteIfEmpty("editor", &note), c.removed);
         settle();
         EXPECT_EQ(isStored(NoteR::className, note.id()), !c.removed);

@@ -10,17 +10,9 @@
 using namespace zendle;
 using zendle_test::LogCapture;
 using zendle_test::StoreTest;
+using zendle_test::storeRecord;
 
 namespace {
-
-void store(const MediaR& m) {
-    auto rlm = genRlm();
-    rlmWrite(rlm, [&] { rlm->add(odb::Object(MediaR::className, m.toValues()), true); });
-}
-void store(const NoteR& n) {
-    auto rlm = genRlm();
-    rlmWrite(rlm, [&] { rlm->add(odb::Object(NoteR::className, n.toValues()), true); });
-}
 
 std::string dataFileBytes(const std::string& name) {
     std::ifstream in(dataDirPath() + name, std::ios::binary);
@@ -46,9 +38,9 @@ TEST_F(DuplicateTest, NoteWithTwoImagesGetsNewIdsAndFilesOfItsOwn) {
     a.saveData("bytes of a", 20);
     b.saveData("bytes of b", 30);
     src.setMediaIDList({b.id(), a.id()});
-    store(src);
-    store(a);
-    store(b);
+    storeRecord(src);
+    storeRecord(a);
+    storeRecord(b);
 
     LogCapture log;
     auto [copy, medias] = duplicateNote(*rlmNote(genRlm(), src.id()));
@@ -105,7 +97,7 @@ TEST_F(DuplicateTest, MissingAndUnreadableImages) {
     gone.setDataFileName("gone_file");
     gone.setDataUpdate(33);
     src.setMediaIDList({gone.id()});
-    store(gone);
+    storeRecord(gone);
     auto [copy2, medias2] = duplicateNote(src);
     ASSERT_EQ(medias2.size(), 1u);
     EXPECT_EQ(medias2[0].dataFileName(), "gone_file");

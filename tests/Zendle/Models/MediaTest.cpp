@@ -12,20 +12,12 @@
 using namespace zendle;
 using zendle_test::LogCapture;
 using zendle_test::StoreTest;
+using zendle_test::storeRecord;
 
 namespace {
 
 std::optional<MediaR> storedMedia(const std::string& id) { return rlmMedia(genRlm(), id); }
 std::optional<NoteR> storedNote(const std::string& id) { return rlmNote(genRlm(), id); }
-
-void store(const MediaR& m) {
-    auto rlm = genRlm();
-    rlmWrite(rlm, [&] { rlm->add(odb::Object(MediaR::className, m.toValues()), true); });
-}
-void store(const NoteR& n) {
-    auto rlm = genRlm();
-    rlmWrite(rlm, [&] { rlm->add(odb::Object(NoteR::className, n.toValues()), true); });
-}
 
 bool dataFileExists(const std::string& name) { return std::filesystem::exists(dataDirPath() + name); }
 
@@ -63,7 +55,7 @@ TEST_F(MediaTest, DataFileIsNamedAfterTheRecordAndLoadsBack) {
     EXPECT_EQ(m.dataUpdate(), 77);
     EXPECT_EQ(dataFileBytes("note_abc__media_xyz_data"), "PIXELS");
 
-    store(m);
+    storeRecord(m);
     auto s = storedMedia("xyz");
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->data().has_value());
@@ -84,7 +76,7 @@ TEST_F(MediaTest, AStaleFileNameIsRepairedAndStored) {
     const std::string expected = m.dataFileName();
     m.setDataFileName("stale_name");
     m.setUpdate(500);
-    store(m);
+    storeRecord(m);
 
     LogCapture log;
     auto s = storedMedia(m.id());
@@ -125,7 +117,7 @@ TEST_F(MediaTest, IdsFromOutsideMakeOneFileNameInsideTheDataDirectory) {
     odd.setDataFileName("../../outside");
     EXPECT_FALSE(odd.loadData());
     odd.setDataFileName("sub/other_file");
-    store(odd);
+    storeRecord(odd);
     deleteMedia(odd.id(), true);
     EXPECT_FALSE(storedMedia(odd.id()));
     EXPECT_TRUE(dataFileExists("sub/other_file"));
@@ -135,7 +127,7 @@ TEST_F(MediaTest, IdsFromOutsideMakeOneFileNameInsideTheDataDirectory) {
     MediaR dialogs;
     dialogs.setDataFileName(dbFileName);
     EXPECT_FALSE(dialogs.loadData());
-    store(dialogs);
+    storeRecord(dialogs);
     deleteMedia(dialogs.id(), true);
     EXPECT_FALSE(storedMedia(dialogs.id()));
     EXPECT_TRUE(dataFileExists(dbFileName));
@@ -215,7 +207,7 @@ TEST_F(MediaTest, ConflictsLoseOnlyToAStrictlyOlderStamp) {
         old.setUpdate(100);
         old.setDataUpdate(100);
         old.setDataFileName("f");
-        store(old);
+        storeRecord(old);
 
         MediaR in = old.detached();
         in.setUpdate(c.update);
@@ -239,7 +231,7 @@ TEST_F(MediaTest, OwnerNoteIsLinkedBehindTheMediaWrite) {
     NoteR owner;
     owner.setText(u"照片");
     owner.setUpdate(1000);
-    store(owner);
+    storeRecord(owner);
 
     LogCapture log;
     MediaR m;
@@ -280,7 +272,7 @@ TEST_F(MediaTest, ThumbnailIsMadeAgainFrom36000Bytes) {
 
     MediaR big = savedMedia("n-thumb", pngBytes());
     big.setThumb(std::string(36000, 'x'));
-    store(big);
+    storeRecord(big);
     auto thumb = genThumb(big, true);
     ASSERT_TRUE(thumb);
     EXPECT_GT(thumb->size(), 0u);
@@ -305,9 +297,9 @@ TEST_F(MediaTest, DeletionAppliedFromElsewhere) {
     note.setUpdate(1000);
     MediaR m1 = savedMedia(note.id(), "one"), m2 = savedMedia(note.id(), "two");
     note.setMediaIDList({m1.id(), m2.id()});
-    store(note);
-    store(m1);
-    store(m2);
+    storeRecord(note);
+    storeRecord(m1);
+    storeRecord(m2);
 
     // From the sync engine: the medium and its file go; the owner's list stays (equal stamp
     // refused, sync asked for) and the engine is not told.

@@ -106,13 +106,22 @@ inline zendle::NoteR makeNote(const std::string& type, const std::string& id, fn
     return n;
 }
 
-// Writes the notes as they are, in one transaction of the calling thread's store.
-inline void storeNotes(const std::vector<zendle::NoteR>& notes) {
+// Writes records (notes or media) as they are, in one transaction of the calling thread's store.
+template <typename Record>
+void storeRecords(const std::vector<Record>& records) {
     auto rlm = zendle::genRlm();
     ASSERT_TRUE(rlm);
     zendle::rlmWrite(rlm, [&] {
-        for (const auto& n : notes) rlm->add(odb::Object(zendle::NoteR::className, n.toValues()), true);
+        for (const auto& r : records) rlm->add(odb::Object(Record::className, r.toValues()), true);
     });
+}
+
+inline void storeNotes(const std::vector<zendle::NoteR>& notes) { storeRecords(notes); }
+
+// One note or medium.
+template <typename Record>
+void storeRecord(const Record& record) {
+    storeRecords(std::vector<Record>{record});
 }
 
 // A key window of the session whose root controller presents what a test shows (alerts,

@@ -7,6 +7,7 @@
 using namespace zendle;
 using zendle_test::LogCapture;
 using zendle_test::StoreTest;
+using zendle_test::storeRecord;
 
 namespace {
 
@@ -14,11 +15,6 @@ namespace {
 constexpr std::int64_t kNow = -1;
 
 std::optional<NoteR> stored(const std::string& id) { return rlmNote(genRlm(), id); }
-
-void store(const NoteR& note) {
-    auto rlm = genRlm();
-    rlmWrite(rlm, [&] { rlm->add(odb::Object(NoteR::className, note.toValues()), true); });
-}
 
 }  // namespace
 
@@ -56,7 +52,7 @@ TEST_F(NoteWritesTest, StampsConflictsAndHandOffs) {
         NoteR old;
         old.setText(u"old");
         old.setUpdate(kStored);
-        store(old);
+        storeRecord(old);
 
         NoteR obj = old.detached();
         obj.setText(c.text);
@@ -93,7 +89,7 @@ TEST_F(NoteWritesTest, ConflictsAndOldOverridesAreLogged) {
     LogCapture log;
     NoteR n;
     n.setUpdate(50);
-    store(n);
+    storeRecord(n);
     NoteR down = n.detached();
     _rlmAdd("upsertLocalNote", down, false, std::nullopt, true);
     EXPECT_EQ(log.count(" - abort and re-sync"), 1u);
@@ -133,7 +129,7 @@ TEST_F(NoteWritesTest, PartialWriteChangesNamedFieldsAndRequestsSyncWhenOlder) {
     n.setText(u"- [ ] milk");
     n.setType(NoteType::todo);
     n.setUpdate(1000);
-    store(n);
+    storeRecord(n);
 
     // Touching: the incoming stamp counts as 0, so a run in 2 s is requested; still written.
     const std::int64_t now = nowSecs();
