@@ -17,6 +17,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
+#include "tests/Zendle/Theme/ThemeTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace zendle {
@@ -92,39 +93,7 @@ TEST(ThemeTest, TablesHoldTheirKeysAndOnlySixDigitHex) {
 
 // ---- The store ----
 
-class ThemerTest : public zendle_test::ManualClockTest {
-protected:
-    void SetUp() override {
-        ManualClockTest::SetUp();
-        themer().isDarkSystemTrait = false;
-        setMode(2);
-        setThemes("", "");
-        dispatch::MainLoop::runFor(5);  // drain announcements and style changes of earlier cases
-    }
-    void TearDown() override {
-        auto* defaults = fnd::UserDefaults::standard().get();
-        for (const char* key : {optMacDarkMode, "optThemeName", "optDarkThemeName"}) defaults->remove(key);
-        themer().isDarkSystemTrait = false;
-        themer().isDarkTheme();
-        themer().updateCurTheme();
-        themer().cachedCurDarkTheme = DarkTheme::base;
-        Sessioner::shared()->setWindow(nullptr);
-        dispatch::MainLoop::runFor(5);
-        ManualClockTest::TearDown();
-    }
-    static Themer& themer() { return Themer::shared(); }
-    // 1 dark, 2 light, 0 the system appearance.
-    static void setMode(double mode) {
-        fnd::UserDefaults::standard()->set(optMacDarkMode, mode);
-        themer().isDarkTheme();
-    }
-    static void setThemes(const std::string& light, const std::string& dark) {
-        fnd::UserDefaults::standard()->set("optThemeName", light);
-        fnd::UserDefaults::standard()->set("optDarkThemeName", dark);
-        themer().updateCurTheme();
-        themer().updateCurDarkTheme();
-    }
-};
+class ThemerTest : public zendle_test::ThemeStoreTest {};
 
 TEST_F(ThemerTest, AnswersEveryKeyOfTheTableInForceAndNoOther) {
     std::set<std::string> vocabulary;

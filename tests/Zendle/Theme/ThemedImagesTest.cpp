@@ -13,6 +13,7 @@
 #include "Zendle/Theme/Themer.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/Zendle/Theme/ThemeTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace zendle {
@@ -55,35 +56,9 @@ Coverage coverage(const gfx::Image& image) {
     return ::testing::AssertionSuccess();
 }
 
-class ThemedImagesTest : public zendle_test::ManualClockTest {
+class ThemedImagesTest : public zendle_test::ThemeStoreTest {
 protected:
-    void SetUp() override {
-        ManualClockTest::SetUp();
-        themer().isDarkSystemTrait = false;
-        setDark(false);
-        setThemes("", "");
-        dispatch::MainLoop::runFor(5);
-    }
-    void TearDown() override {
-        auto* defaults = fnd::UserDefaults::standard().get();
-        for (const char* key : {optMacDarkMode, "optThemeName", "optDarkThemeName"}) defaults->remove(key);
-        themer().isDarkTheme();
-        themer().updateCurTheme();
-        themer().cachedCurDarkTheme = DarkTheme::base;
-        dispatch::MainLoop::runFor(5);
-        ManualClockTest::TearDown();
-    }
-    static Themer& themer() { return Themer::shared(); }
-    static void setDark(bool dark) {
-        fnd::UserDefaults::standard()->set(optMacDarkMode, dark ? 1.0 : 2.0);
-        themer().isDarkTheme();
-    }
-    static void setThemes(const std::string& light, const std::string& dark) {
-        fnd::UserDefaults::standard()->set("optThemeName", light);
-        fnd::UserDefaults::standard()->set("optDarkThemeName", dark);
-        themer().updateCurTheme();
-        themer().updateCurDarkTheme();
-    }
+    static void setDark(bool dark) { setMode(dark ? 1 : 2); }
     // Every image name: the catalogue's, the image keys of every colour table, and the
     // names callers ask for.
     static std::set<std::string> allNames() {
