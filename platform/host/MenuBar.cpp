@@ -1,6 +1,7 @@
 #include "platform/host/MenuBar.h"
 
 #include <cctype>
+#include <optional>
 
 #include "platform/ui/KeyCommand.h"
 #include "platform/ui/Menu.h"
@@ -21,6 +22,20 @@ void trimSeparators(std::vector<MenuBarItem>& items) {
     while (!items.empty() && items.front().kind == MenuBarItem::Kind::separator) items.erase(items.begin());
 }
 
+void collect(const ui::Menu& menu, const std::shared_ptr<ui::Responder>& start, std::vector<MenuBarItem>& out);
+
+// A submenu as an item holding what it shows; none when it shows nothing.
+std::optional<MenuBarItem> submenuItem(const std::shared_ptr<ui::Menu>& sub, const std::shared_ptr<ui::Responder>& start) {
+    MenuBarItem item;
+    item.kind = MenuBarItem::Kind::submenu;
+    item.title = sub->title;
+    item.element = sub;
+    collect(*sub, start, item.children);
+    trimSeparators(item.children);
+    if (item.children.empty()) return std::nullopt;
+    return item;
+}
+
 void collect(const ui::Menu& menu, const std::shared_ptr<ui::Responder>& start, std::vector<MenuBarItem>& out) {
     for (const auto& child : menu.children()) {
         if (!child) continue;
@@ -35,14 +50,7 @@ void collect(const ui::Menu& menu, const std::shared_ptr<ui::Responder>& start, 
                 appendSeparator(out);
                 continue;
             }
-            MenuBarItem item;
-            item.kind = MenuBarItem::Kind::submenu;
-            item.title = sub->title;
-            item.element = sub;
-            collect(*sub, start, item.children);
-            trimSeparators(item.children);
-            if (item.children.empty()) continue;
-            out.push_back(std::move(item));
+            if (auto item = submenuItem(sub, start)) out.push_back(std::move(*item));
         } else if (auto cmd = std::dynamic_pointer_cast<ui::KeyCommand>(child)) {
             if (cmd->attributes & ui::MenuAttributeHidden) continue;
             MenuBarItem item;
@@ -76,13 +84,7 @@ std::vector<MenuBarItem> menuBarItems(const ui::Menu& root, const std::shared_pt
     for (const auto& child : root.children()) {
         auto sub = std::dynamic_pointer_cast<ui::Menu>(child);
         if (!sub) continue;
-        MenuBarItem item;
-        item.kind = MenuBarItem::Kind::submenu;
-        item.title = sub->title;
-        item.element = sub;
-        collect(*sub, start, item.children);
-        trimSeparators(item.children);
-        if (!item.children.empty()) top.push_back(std::move(item));
+        if (auto item = submenuItem(sub, start)) top.push_back(std::move(*item));
     }
     return top;
 }
